@@ -1,0 +1,162 @@
+#pragma once
+// The standard controls as Qt widgets, each placed at its exact pixel place in its parent.
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QWidget>
+#include <initializer_list>
+
+#include "files.h"
+
+// Raises the widgets so that the first one given lies top-most (layout tables list top-most first).
+void stack_top_first(std::initializer_list<QWidget*> widgets);
+// The bold 12-pixel white title font of the drawn headers.
+QFont title_font();
+
+class EditBox : public QLineEdit {
+    Q_OBJECT
+public:
+    EditBox(QWidget* parent, QRect place, const QString& content = {});
+    QString content() const { return text(); }
+    void set_content(const QString& content) { setText(content); }
+signals:
+    void content_changed();
+};
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    enum class Fit { Unscaled, Stretched };
+    PictureBox(QWidget* parent, QRect place, const QByteArray& picture = {}, Fit fit = Fit::Stretched);
+    const QByteArray& picture() const { return picture_; }
+    void set_picture(const QByteArray& picture);
+    Fit fit() const { return fit_; }
+signals:
+    void left_button_down();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QByteArray picture_;
+    Fit fit_;
+};
+
+class TransparentLabel : public QLabel {
+    Q_OBJECT
+public:
+    TransparentLabel(QWidget* parent, QRect place, const QString& caption = {}, QColor color = Qt::black,
+                     bool wraps = true);
+    QString caption() const { return text(); }
+    void set_caption(const QString& caption) { setText(caption); }
+signals:
+    void left_button_down();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// An image button: its normal picture, and its highlighted one while the pointer is over it.
+class GraphicButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    GraphicButton(QWidget* parent, QRect place, const QByteArray& normal, const QByteArray& highlighted);
+    bool highlighted() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QByteArray normal_;
+    QByteArray highlighted_;
+};
+
+class Button : public QPushButton {
+    Q_OBJECT
+public:
+    Button(QWidget* parent, QRect place, const QString& caption);
+};
+
+class RadioBox : public QRadioButton {
+    Q_OBJECT
+public:
+    RadioBox(QWidget* parent, QRect place, const QString& caption);
+    bool selected() const { return isChecked(); }
+    void set_selected(bool selected) { setChecked(selected); }
+};
+
+// An editable combo box: the user may pick an item or type (or empty) the text.
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    ComboBox(QWidget* parent, QRect place, const QStringList& items = {});
+    QString content() const { return currentText(); }
+    void set_content(const QString& content);
+    int current_index() const { return currentIndex(); }
+    void set_current_index(int index) { setCurrentIndex(index); }
+    void AddItem(const QString& text, int data);
+signals:
+    void selection_changed();
+};
+
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    ListBox(QWidget* parent, QRect place, const QStringList& items = {});
+    // Appends `text` as the last item, carrying `data`.
+    void AddItem(const QString& text, int data);
+    void InsertItem(int index, const QString& text);
+    int GetItemCount() const { return count(); }
+    // The item's text; empty for an index with no item.
+    QString GetItemText(int index) const;
+    int current_index() const { return currentRow(); }
+    void set_current_index(int index) { setCurrentRow(index); }
+signals:
+    void selection_changed();
+};
+
+class GroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    GroupBox(QWidget* parent, QRect place, const QString& caption);
+signals:
+    void left_button_down();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+class TabControl : public QTabWidget {
+    Q_OBJECT
+public:
+    TabControl(QWidget* parent, QRect place);
+    // A new page with that title; the page is the parent of its units.
+    QWidget* add_page(const QString& title);
+};
+
+class StatusBar : public QWidget {
+    Q_OBJECT
+public:
+    StatusBar(QWidget* parent, QRect place);
+    QLabel* add_pane(int width, const QString& text);
+};
+
+// A hidden drawing surface, used only to measure pictures.
+class Canvas : public QWidget {
+    Q_OBJECT
+public:
+    Canvas(QWidget* parent, QRect place);
+    void DrawPicture(const Picture& picture, int left, int top, int width, int height);
+    int GetPictureWidth(const Picture& picture) const;
+    int GetPictureHeight(const Picture& picture) const;
+};

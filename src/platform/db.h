@@ -1,0 +1,103 @@
+#pragma once
+// Database access over SQLite: a connection per window and a recordset that walks one table.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <map>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class DbConnection {
+public:
+    DbConnection() = default;
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    // 1 = connected (also when it already was); 0 for a missing file (none is created),
+    // an unreadable one or one that is no database.
+    int Open(const QString& path, const QString& options);
+    // Runs one statement; 1 = done.
+    int Execute(const QString& statement);
+
+    bool is_open() const { return db_ != nullptr; }
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Everything between construction and commit() is one transaction; without a successful
+// commit() it is rolled back, so a rewrite never leaves half a table behind.
+class Transaction {
+public:
+    explicit Transaction(DbConnection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool active() const { return active_; }
+    // true once the transaction is durably on disk.
+    bool commit();
+
+private:
+    DbConnection& connection_;
+    bool active_ = false;
+};
+
+class Recordset {
+public:
+    Recordset() = default;
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    void SetConnection(DbConnection& connection);
+    // Opens a whole table by name (never a statement): 1 with the first row current, also when
+    // it was open already; 0 when the table is missing or the name cannot be quoted.
+    int Open(const QString& table, int mode);
+    int record_count() const { return int(rowids_.size()); }
+    void MoveNext();
+    // The current row's value (empty when there is none); 1 = read.
+    int ReadTextField(int column, QString& value);
+    int ReadBytesField(int column, QByteArray& value);
+    // A new empty row, current and pending until Update.
+    void AddNew();
+    // 1 = written to the pending row.
+    int WriteTextField(int column, const QString& value);
+    int WriteBytesField(int column, const QByteArray& value);
+    // Saves the pending row (added or changed): 1 = saved or nothing pending, 0 = refused.
+    int Update();
+    // 1: the current row; 3: every row. 1 = done.
+    int Delete(int what);
+    void Close();
+
+    bool is_open() const { return open_; }
+    bool at_end() const { return !adding_ && position_ >= rowids_.size(); }
+
+private:
+    bool load_current_row();
+    void drop_pending();
+    void finalize_statements();
+    int write_field(int column, const QVariant& value);
+
+    DbConnection* connection_ = nullptr;
+    bool open_ = false;
+    QString quoted_table_;
+    QVector<QString> columns_;
+    QVector<qint64> rowids_;
+    qsizetype position_ = 0;
+    bool adding_ = false;
+    std::map<int, QVariant> pending_;
+    bool row_loaded_ = false;
+    QVector<QVariant> row_;
+    sqlite3_stmt* read_row_ = nullptr;
+};
+
+// The name as one SQLite identifier, with every double quote inside doubled; nullopt for a name
+// that cannot be written so (a NUL character inside).
+std::optional<QString> quote_identifier(const QString& name);

@@ -1,0 +1,71 @@
+#pragma once
+// List views (picture views and the report view) and the image groups they show.
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QTreeWidget>
+#include <QListWidget>
+#include <QStackedWidget>
+
+// Picture bytes shown at one size; a position per added picture, even for unreadable bytes.
+struct ImageGroup {
+    QSize size;
+    QList<QByteArray> pictures;
+};
+ImageGroup CreateImageGroup(int width, int height);
+void AddImageToGroup(ImageGroup& group, const QByteArray& picture);
+
+// The picture decoded once per distinct bytes and size, scaled to that size (keeping its aspect,
+// centred); a null image for bytes that are no picture.
+QImage scaled_picture(const QByteArray& bytes, QSize size);
+
+class ListView : public QWidget {
+    Q_OBJECT
+public:
+    // View settings 0 and 1: picture views; 3: the report view with titled columns.
+    enum { kPictureView0 = 0, kPictureView1 = 1, kReportView = 3 };
+    ListView(QWidget* parent, QRect place, int view_setting);
+
+    // Report view only: a titled column of that width.
+    void add_column(const QString& title, int width);
+
+    // Picture views: the item with its caption and the picture at `image_index`; a position
+    // at or past the item count appends. Gives the item's row.
+    int InsertItem(int position, const QString& caption, int image_index);
+    // Report view: appends an empty row and gives its index.
+    int InsertItem();
+    void SetItemText(int row, int column, const QString& text);
+    // The cell's text; column 0 is the caption. Empty for a row or column that does not exist.
+    QString GetItemText(int row, int column = 0) const;
+    int GetItemCount() const;
+    void Clear();
+    // The current row, or -1 when there is none.
+    int current_index() const;
+    void set_current_index(int row);
+    // The list keeps its own copy of the group.
+    void set_image_group(const ImageGroup& group);
+    const ImageGroup& image_group() const { return group_; }
+    // What the item at `row` shows: the group's picture at its image index, scaled; null when none.
+    QImage item_picture(int row) const;
+    int item_image_index(int row) const;
+    // Where the item at `row` is drawn, in this widget's coordinates (empty when not laid out).
+    QRect item_rect(int row) const;
+    QAbstractItemView* view() const;
+
+signals:
+    void item_selected();
+    void right_clicked();
+    // Any left press on the list.
+    void list_event_4();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool report_;
+    ImageGroup group_;
+    QListWidget* pictures_ = nullptr;
+    QTreeWidget* report_view_ = nullptr;
+};
