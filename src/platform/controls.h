@@ -17,8 +17,10 @@
 
 // Raises the widgets so that the first one given lies top-most (layout tables list top-most first).
 void stack_top_first(std::initializer_list<QWidget*> widgets);
-// The bold 12-pixel white title font of the drawn headers.
+// The bold 12-pixel title font of the drawn headers.
 QFont title_font();
+// The program's default font: a CJK sans face at 12 pixels, which the fixed layouts were made for.
+void apply_program_font();
 
 class EditBox : public QLineEdit {
     Q_OBJECT
@@ -156,7 +158,6 @@ class Canvas : public QWidget {
     Q_OBJECT
 public:
     Canvas(QWidget* parent, QRect place);
-    void DrawPicture(const Picture& picture, int left, int top, int width, int height);
     int GetPictureWidth(const Picture& picture) const;
     int GetPictureHeight(const Picture& picture) const;
 };

@@ -31,7 +31,8 @@ private:
     QString file_name_;
 };
 
-// Pops up `menu` at the pointer and gives the chosen action (null when none).
+// Pops up `menu` at the pointer; the chosen action is triggered, as a real menu does, and given
+// back (null when none).
 using PopupMenuFunction = std::function<QAction*(QMenu* menu)>;
 void set_popup_menu_function(PopupMenuFunction function); // empty: the real menu
 QAction* run_popup_menu(QMenu* menu);

@@ -34,7 +34,7 @@ struct Header {
 Header build_header(Window& window, const HeaderRow& row);
 // The three caption images alone, for a window whose background carries the band.
 Header build_caption_images(Window& window, QWidget* parent, QPoint close_at, QPoint maximise_at,
-                            QPoint minimise_at);
+                            QPoint minimise_at, bool closes = true);
 
 void close_own_window(Window& window);
 void start_window_drag(Window& window);

@@ -17,6 +17,8 @@ struct ImageGroup {
 ImageGroup CreateImageGroup(int width, int height);
 void AddImageToGroup(ImageGroup& group, const QByteArray& picture);
 
+// The picture at its own size, decoded once per distinct bytes; null for bytes that are no picture.
+QImage decoded_picture(const QByteArray& bytes);
 // The picture decoded once per distinct bytes and size, scaled to that size (keeping its aspect,
 // centred); a null image for bytes that are no picture.
 QImage scaled_picture(const QByteArray& bytes, QSize size);

@@ -1,0 +1,56 @@
+#include "header.h"
+
+#include "files.h"
+
+namespace {
+
+GraphicButton* caption_image(QWidget* parent, QPoint at, QSize size, const QString& asset)
+{
+    return new GraphicButton(parent, QRect(at, size), asset_bytes(asset + "_normal.gif"),
+                             asset_bytes(asset + "_highlight.gif"));
+}
+
+} // namespace
+
+Header build_caption_images(Window& window, QWidget* parent, QPoint close_at, QPoint maximise_at, QPoint minimise_at,
+                            bool closes)
+{
+    Header header;
+    header.close = caption_image(parent, close_at, QSize(24, 24), QStringLiteral("caption_close_image"));
+    header.maximise = caption_image(parent, maximise_at, QSize(24, 19), QStringLiteral("caption_maximise_image"));
+    header.minimise = caption_image(parent, minimise_at, QSize(24, 8), QStringLiteral("caption_minimise_image"));
+    if (closes)
+        QObject::connect(header.close, &GraphicButton::clicked, &window, [&window] { close_own_window(window); });
+    return header;
+}
+
+Header build_header(Window& window, const HeaderRow& row)
+{
+    QWidget* client = window.client();
+    auto* box = new PictureBox(client, row.box, asset_bytes(row.banner), row.fit);
+    Header header = build_caption_images(window, box, row.close_at, row.maximise_at, row.minimise_at, row.closes);
+    header.box = box;
+    if (!row.minimise_on_box) {
+        header.minimise->setParent(client);
+        header.minimise->move(row.minimise_at);
+        header.minimise->show();
+    }
+    if (!row.title.isEmpty()) {
+        header.title = new TransparentLabel(row.title_on_box ? static_cast<QWidget*>(box) : client, row.title_place,
+                                            row.title, Qt::white, false);
+        header.title->setFont(title_font());
+    }
+    if (row.drags)
+        QObject::connect(box, &PictureBox::left_button_down, &window, [&window] { start_window_drag(window); });
+    return header;
+}
+
+void close_own_window(Window& window)
+{
+    window.Close();
+}
+
+void start_window_drag(Window& window)
+{
+    window.SendMessage(0xA1, 2, 0);
+}

@@ -1,0 +1,268 @@
+#include "list_view.h"
+
+#include <QBuffer>
+#include <QCache>
+#include <QEvent>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+
+struct PictureKey {
+    QByteArray bytes;
+    QSize size; // invalid: the picture's own size
+    bool operator==(const PictureKey&) const = default;
+};
+
+size_t qHash(const PictureKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.bytes, key.size.width(), key.size.height());
+}
+
+// Decoded pictures, so that a rebuilt list never decodes the same bytes again.
+QCache<PictureKey, QImage>& picture_cache()
+{
+    static QCache<PictureKey, QImage> cache(96 * 1024 * 1024);
+    return cache;
+}
+
+QImage decode(const QByteArray& bytes, QSize bounds)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize own = reader.size();
+    if (bounds.isValid() && own.isValid() && own != bounds)
+        reader.setScaledSize(own.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (!image.isNull() && bounds.isValid() && !own.isValid()) // formats without a size up front
+        image = image.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QImage cached_picture(const QByteArray& bytes, QSize bounds)
+{
+    if (bytes.isEmpty()) return {};
+    PictureKey key{bytes, bounds};
+    if (const QImage* found = picture_cache().object(key)) return *found;
+    QImage image = decode(bytes, bounds);
+    picture_cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+    return image;
+}
+
+constexpr int kImageIndexRole = Qt::UserRole + 1;
+
+// Gives each item its picture only when it is painted, so that only the items on screen are decoded.
+class PictureDelegate : public QStyledItemDelegate {
+public:
+    PictureDelegate(const ListView* list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem copy(option);
+        QStyledItemDelegate::initStyleOption(&copy, index);
+        copy.features |= QStyleOptionViewItem::HasDecoration;
+        copy.decorationSize = list_->image_group().size;
+        return QStyledItemDelegate::sizeHint(copy, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize = list_->image_group().size;
+        const QImage image = list_->item_picture(index.row());
+        option->icon = image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    }
+
+private:
+    const ListView* list_;
+};
+
+} // namespace
+
+ImageGroup CreateImageGroup(int width, int height)
+{
+    return ImageGroup{QSize(width, height), {}};
+}
+
+void AddImageToGroup(ImageGroup& group, const QByteArray& picture)
+{
+    group.pictures.append(picture);
+}
+
+QImage decoded_picture(const QByteArray& bytes)
+{
+    return cached_picture(bytes, QSize());
+}
+
+QImage scaled_picture(const QByteArray& bytes, QSize size)
+{
+    return cached_picture(bytes, size);
+}
+
+ListView::ListView(QWidget* parent, QRect place, int view_setting)
+    : QWidget(parent), report_(view_setting == kReportView)
+{
+    setGeometry(place);
+    QAbstractItemView* shown;
+    if (report_) {
+        report_view_ = new QTreeWidget(this);
+        report_view_->setRootIsDecorated(false);
+        report_view_->setColumnCount(0);
+        report_view_->setUniformRowHeights(true);
+        connect(report_view_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+            if (item) emit item_selected();
+        });
+        shown = report_view_;
+    } else {
+        pictures_ = new QListWidget(this);
+        pictures_->setViewMode(QListView::IconMode);
+        pictures_->setMovement(QListView::Static);
+        pictures_->setResizeMode(QListView::Adjust);
+        pictures_->setUniformItemSizes(true);
+        pictures_->setWordWrap(true);
+        pictures_->setSpacing(6);
+        pictures_->setItemDelegate(new PictureDelegate(this, pictures_));
+        connect(pictures_, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (row >= 0) emit item_selected();
+        });
+        shown = pictures_;
+    }
+    shown->setGeometry(rect());
+    shown->viewport()->installEventFilter(this);
+}
+
+QAbstractItemView* ListView::view() const
+{
+    return report_ ? static_cast<QAbstractItemView*>(report_view_) : pictures_;
+}
+
+void ListView::add_column(const QString& title, int width)
+{
+    if (!report_) return;
+    const int column = report_view_->columnCount();
+    report_view_->setColumnCount(column + 1);
+    report_view_->headerItem()->setText(column, title);
+    report_view_->setColumnWidth(column, width);
+}
+
+int ListView::InsertItem(int position, const QString& caption, int image_index)
+{
+    if (report_) return -1;
+    const int row = std::clamp(position, 0, pictures_->count());
+    auto* item = new QListWidgetItem(caption);
+    item->setData(kImageIndexRole, image_index);
+    item->setToolTip(caption);
+    pictures_->insertItem(row, item);
+    return row;
+}
+
+int ListView::InsertItem()
+{
+    if (!report_) return -1;
+    auto* item = new QTreeWidgetItem(report_view_);
+    return report_view_->indexOfTopLevelItem(item);
+}
+
+void ListView::SetItemText(int row, int column, const QString& text)
+{
+    if (report_) {
+        if (QTreeWidgetItem* item = report_view_->topLevelItem(row); item && column >= 0 && column < report_view_->columnCount())
+            item->setText(column, text);
+    } else if (QListWidgetItem* item = pictures_->item(row); item && column == 0) {
+        item->setText(text);
+    }
+}
+
+QString ListView::GetItemText(int row, int column) const
+{
+    if (report_) {
+        const QTreeWidgetItem* item = report_view_->topLevelItem(row);
+        return item && column >= 0 && column < report_view_->columnCount() ? item->text(column) : QString();
+    }
+    const QListWidgetItem* item = pictures_->item(row);
+    return item && column == 0 ? item->text() : QString();
+}
+
+int ListView::GetItemCount() const
+{
+    return report_ ? report_view_->topLevelItemCount() : pictures_->count();
+}
+
+void ListView::Clear()
+{
+    if (report_) report_view_->clear();
+    else pictures_->clear();
+}
+
+int ListView::current_index() const
+{
+    if (report_) return report_view_->currentItem() ? report_view_->indexOfTopLevelItem(report_view_->currentItem()) : -1;
+    return pictures_->currentRow();
+}
+
+void ListView::set_current_index(int row)
+{
+    if (report_) report_view_->setCurrentItem(report_view_->topLevelItem(row));
+    else pictures_->setCurrentRow(row);
+}
+
+void ListView::set_image_group(const ImageGroup& group)
+{
+    const bool resized = group.size != group_.size;
+    group_ = group;
+    if (report_) return;
+    if (resized) {
+        // Room for the picture and two lines of caption under it.
+        pictures_->setIconSize(group_.size);
+        pictures_->setGridSize(QSize(std::max(group_.size.width() + 16, 110), group_.size.height() + 44));
+    }
+    pictures_->viewport()->update();
+}
+
+int ListView::item_image_index(int row) const
+{
+    if (report_) return -1;
+    const QListWidgetItem* item = pictures_->item(row);
+    return item ? item->data(kImageIndexRole).toInt() : -1;
+}
+
+QImage ListView::item_picture(int row) const
+{
+    const int index = item_image_index(row);
+    if (index < 0 || index >= group_.pictures.size()) return {};
+    return scaled_picture(group_.pictures[index], group_.size);
+}
+
+QRect ListView::item_rect(int row) const
+{
+    QRect rect;
+    if (report_) {
+        if (QTreeWidgetItem* item = report_view_->topLevelItem(row)) rect = report_view_->visualItemRect(item);
+    } else if (QListWidgetItem* item = pictures_->item(row)) {
+        rect = pictures_->visualItemRect(item);
+    }
+    if (rect.isEmpty()) return {};
+    return QRect(view()->viewport()->mapTo(this, rect.topLeft()), rect.size());
+}
+
+bool ListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::RightButton) {
+            // The clicked item becomes current; a click beside every item leaves none current.
+            const QModelIndex index = view()->indexAt(press->position().toPoint());
+            view()->setCurrentIndex(index);
+            emit right_clicked();
+            return true;
+        }
+        if (press->button() == Qt::LeftButton) emit list_event_4();
+    }
+    return QWidget::eventFilter(watched, event);
+}
