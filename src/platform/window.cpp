@@ -71,7 +71,6 @@ const QList<Window*>& Window::open_windows()
 void Window::start()
 {
     show();
-    raise();
     activateWindow();
     created();
 }

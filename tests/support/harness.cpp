@@ -6,10 +6,11 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QTest>
 #include <sqlite3.h>
 
 #include "files.h"
-#include "program_values.h"
+#include "app/program_values.h"
 #include "schema.h"
 #include "window.h"
 
@@ -272,6 +273,12 @@ QString AppTest::write_file(const QString& name, const QByteArray& bytes)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(bytes);
     return path;
+}
+
+void type_text(QWidget* widget, const QString& text)
+{
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
 }
 
 QByteArray png_bytes(int width, int height, QColor color)

@@ -82,5 +82,9 @@ private:
     QTemporaryDir dir_;
 };
 
+// Types the text into the widget key by key, as a user would; unlike QTest::keyClicks it takes
+// any text, Chinese included (keyClicks asserts on characters outside ASCII).
+void type_text(QWidget* widget, const QString& text);
+
 QByteArray png_bytes(int width, int height, QColor color = Qt::red);
 QByteArray jpeg_bytes(int width, int height, QColor color = Qt::blue);
