@@ -99,13 +99,12 @@ void Window::closeEvent(QCloseEvent* event)
 
 QMenu* Window::add_menu(const QString& title)
 {
-    if (!menu_bar_) {
-        menu_bar_ = new QMenuBar(this);
-        const int height = menu_bar_->sizeHint().height();
-        menu_bar_->setGeometry(0, 0, size_.width(), height);
-        client_->setGeometry(0, height, size_.width(), size_.height() - height);
-    }
-    return menu_bar_->addMenu(title);
+    if (!menu_bar_) menu_bar_ = new QMenuBar(this);
+    QMenu* menu = menu_bar_->addMenu(title);
+    const int height = menu_bar_->sizeHint().height();
+    menu_bar_->setGeometry(0, 0, size_.width(), height);
+    client_->setGeometry(0, height, size_.width(), size_.height() - height);
+    return menu;
 }
 
 void Window::PopupMenu(QMenu* menu)

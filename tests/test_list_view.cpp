@@ -1,0 +1,128 @@
+#include <QTest>
+
+#include "harness.h"
+#include "list_view.h"
+
+namespace {
+
+class ListViewTest : public AppTest {};
+
+TEST_F(ListViewTest, EveryAddTakesExactlyOnePosition)
+{
+    ImageGroup group = CreateImageGroup(100, 100);
+    AddImageToGroup(group, png_bytes(10, 10));
+    AddImageToGroup(group, {});
+    AddImageToGroup(group, QByteArray("no picture"));
+    AddImageToGroup(group, jpeg_bytes(30, 20));
+    ASSERT_EQ(group.pictures.size(), 4);
+    EXPECT_EQ(group.size, QSize(100, 100));
+
+    ListView list(nullptr, QRect(0, 0, 400, 300), ListView::kPictureView0);
+    list.set_image_group(group);
+    for (int i = 0; i < 5; ++i) list.InsertItem(list.GetItemCount(), QStringLiteral("项%1").arg(i), i);
+    EXPECT_FALSE(list.item_picture(0).isNull());
+    EXPECT_TRUE(list.item_picture(1).isNull());
+    EXPECT_TRUE(list.item_picture(2).isNull());
+    EXPECT_FALSE(list.item_picture(3).isNull());
+    EXPECT_TRUE(list.item_picture(4).isNull()) << "an index with no picture shows none";
+}
+
+TEST_F(ListViewTest, PicturesAreScaledToTheGroupSize)
+{
+    ImageGroup group = CreateImageGroup(192, 200);
+    AddImageToGroup(group, png_bytes(290, 202, Qt::green));
+    AddImageToGroup(group, png_bytes(100, 100, Qt::blue));
+    ListView list(nullptr, QRect(0, 0, 400, 300), ListView::kPictureView1);
+    list.set_image_group(group);
+    list.InsertItem(0, QStringLiteral("a"), 0);
+    list.InsertItem(1, QStringLiteral("b"), 1);
+    for (int row = 0; row < 2; ++row) {
+        const QImage shown = list.item_picture(row);
+        EXPECT_TRUE(shown.width() == 192 || shown.height() == 200) << row;
+        EXPECT_LE(shown.width(), 192);
+        EXPECT_LE(shown.height(), 200);
+    }
+    EXPECT_EQ(list.item_picture(0).pixelColor(10, 10), QColor(Qt::green));
+}
+
+TEST_F(ListViewTest, TheListKeepsItsOwnCopyOfTheGroup)
+{
+    ImageGroup group = CreateImageGroup(100, 100);
+    AddImageToGroup(group, png_bytes(10, 10, Qt::red));
+    ListView list(nullptr, QRect(0, 0, 400, 300), ListView::kPictureView0);
+    list.set_image_group(group);
+    list.InsertItem(0, QStringLiteral("a"), 0);
+    group = CreateImageGroup(50, 50);
+    EXPECT_EQ(list.image_group().pictures.size(), 1);
+    EXPECT_EQ(list.item_picture(0).pixelColor(5, 5), QColor(Qt::red));
+}
+
+TEST_F(ListViewTest, InsertPastTheEndAppends)
+{
+    ListView list(nullptr, QRect(0, 0, 400, 300), ListView::kPictureView1);
+    list.InsertItem(0, QStringLiteral("a"), 0);
+    list.InsertItem(5, QStringLiteral("b"), 0);
+    list.InsertItem(list.GetItemCount() + 1, QStringLiteral("c"), 0);
+    list.InsertItem(0, QStringLiteral("first"), 0);
+    EXPECT_EQ(list.GetItemCount(), 4);
+    EXPECT_EQ(list.GetItemText(0), QStringLiteral("first"));
+    EXPECT_EQ(list.GetItemText(3), QStringLiteral("c"));
+    EXPECT_EQ(list.GetItemText(4), QString());
+    EXPECT_EQ(list.GetItemText(-1), QString());
+    list.Clear();
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.current_index(), -1);
+}
+
+TEST_F(ListViewTest, ReportViewRowsAndCells)
+{
+    ListView list(nullptr, QRect(0, 0, 400, 300), ListView::kReportView);
+    list.add_column(QStringLiteral("菜名"), 100);
+    list.add_column(QStringLiteral("价格"), 60);
+    const int first = list.InsertItem();
+    const int second = list.InsertItem();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    list.SetItemText(second, 1, QStringLiteral("12.5"));
+    list.SetItemText(second, 0, QStringLiteral("鱼"));
+    list.SetItemText(second, 7, QStringLiteral("ignored"));
+    EXPECT_EQ(list.GetItemText(1, 0), QStringLiteral("鱼"));
+    EXPECT_EQ(list.GetItemText(1), QStringLiteral("鱼"));
+    EXPECT_EQ(list.GetItemText(1, 1), QStringLiteral("12.5"));
+    EXPECT_EQ(list.GetItemText(0, 1), QString());
+    EXPECT_EQ(list.GetItemText(1, 7), QString());
+    EXPECT_EQ(list.GetItemCount(), 2);
+}
+
+TEST_F(ListViewTest, ClicksMakeTheItemCurrentAndSignal)
+{
+    ImageGroup group = CreateImageGroup(100, 100);
+    ListView list(nullptr, QRect(0, 0, 500, 300), ListView::kPictureView1);
+    list.show();
+    for (int i = 0; i < 3; ++i) list.InsertItem(i, QStringLiteral("项%1").arg(i), i);
+    int selected = 0, right = 0, notified = 0;
+    QObject::connect(&list, &ListView::item_selected, [&] { ++selected; });
+    QObject::connect(&list, &ListView::right_clicked, [&] { ++right; });
+    QObject::connect(&list, &ListView::list_event_4, [&] { ++notified; });
+    QTRY_VERIFY(!list.item_rect(2).isEmpty());
+    QWidget* viewport = list.view()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(&list, list.item_rect(1).center()));
+    EXPECT_EQ(list.current_index(), 1);
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(notified, 1);
+    QTest::mouseClick(viewport, Qt::RightButton, {}, viewport->mapFrom(&list, list.item_rect(2).center()));
+    EXPECT_EQ(list.current_index(), 2);
+    EXPECT_EQ(right, 1);
+}
+
+TEST_F(ListViewTest, ADistinctPictureIsDecodedOnce)
+{
+    const QByteArray bytes = png_bytes(300, 300, Qt::yellow);
+    const QImage first = scaled_picture(bytes, QSize(100, 100));
+    // Another array with the same bytes: the cached image, not a new decode.
+    const QImage again = scaled_picture(QByteArray(bytes.constData(), bytes.size()), QSize(100, 100));
+    EXPECT_EQ(first.cacheKey(), again.cacheKey());
+    EXPECT_NE(scaled_picture(bytes, QSize(50, 50)).cacheKey(), first.cacheKey());
+}
+
+} // namespace

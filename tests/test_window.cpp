@@ -1,0 +1,134 @@
+#include <QAction>
+#include <QTest>
+
+#include "harness.h"
+#include "header.h"
+#include "window.h"
+
+namespace {
+
+class Probe : public Window {
+public:
+    Probe() : Window(QPoint(40, 30), QSize(300, 200), QStringLiteral("probe"))
+    {
+        HeaderRow row;
+        row.box = QRect(-20, -5, 400, 40);
+        row.banner = QStringLiteral("header_banner_wide.gif");
+        row.title = QStringLiteral("标题");
+        row.title_place = QRect(5, 5, 100, 16);
+        row.close_at = QPoint(290, 8);
+        row.maximise_at = QPoint(262, 8);
+        row.minimise_at = QPoint(235, 12);
+        header = build_header(*this, row);
+        stack_top_first({header.title, header.box});
+    }
+    static inline QStringList steps;
+    Header header;
+
+protected:
+    void created() override { steps << QStringLiteral("created"); }
+    void destroyed_step() override { steps << QStringLiteral("destroyed"); }
+};
+
+class WindowTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        Probe::steps.clear();
+    }
+};
+
+TEST_F(WindowTest, LoadShowsModalWithoutBlockingAndCloseDestroys)
+{
+    Probe* probe = Window::Load<Probe>();
+    // Load came back at once with the creation step run.
+    EXPECT_EQ(Probe::steps, QStringList{QStringLiteral("created")});
+    EXPECT_TRUE(probe->isVisible());
+    EXPECT_EQ(probe->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(Window::find<Probe>(), probe);
+
+    QPointer<Probe> alive(probe);
+    QTest::mouseClick(probe->header.close, Qt::LeftButton);
+    EXPECT_EQ(Probe::steps, (QStringList{QStringLiteral("created"), QStringLiteral("destroyed")}));
+    EXPECT_EQ(Window::find<Probe>(), nullptr);
+    process_events();
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(WindowTest, CaptionLooksChangeNothing)
+{
+    Probe* probe = Window::Load<Probe>();
+    const QRect before = probe->geometry();
+    QTest::mouseClick(probe->header.maximise, Qt::LeftButton);
+    QTest::mouseClick(probe->header.minimise, Qt::LeftButton);
+    EXPECT_EQ(probe->geometry(), before);
+    EXPECT_TRUE(probe->isVisible());
+    EXPECT_FALSE(probe->isMinimized());
+    EXPECT_EQ(Probe::steps, QStringList{QStringLiteral("created")});
+}
+
+TEST_F(WindowTest, HeaderPressDragsTheWindowUntilRelease)
+{
+    Probe* probe = Window::Load<Probe>();
+    PictureBox* box = probe->header.box;
+    const QPoint start = probe->pos();
+    const QPoint grip(200, 20);
+    QTest::mousePress(box, Qt::LeftButton, {}, grip);
+    // The offscreen platform cannot move windows itself, so the window follows the pointer.
+    EXPECT_TRUE(probe->following_pointer());
+    QTest::mouseMove(box, grip + QPoint(30, 12));
+    EXPECT_EQ(probe->pos(), start + QPoint(30, 12));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, box->mapFromGlobal(box->mapToGlobal(grip)));
+    EXPECT_FALSE(probe->following_pointer());
+    const QPoint after = probe->pos();
+    QTest::mouseMove(box, QPoint(5, 5));
+    EXPECT_EQ(probe->pos(), after);
+}
+
+TEST_F(WindowTest, PressOnACaptionImageStartsNoDrag)
+{
+    Probe* probe = Window::Load<Probe>();
+    QTest::mousePress(probe->header.maximise, Qt::LeftButton);
+    EXPECT_FALSE(probe->following_pointer());
+    QTest::mouseRelease(probe->header.maximise, Qt::LeftButton);
+}
+
+TEST_F(WindowTest, OnlyTheCaptionMessageMoves)
+{
+    Probe* probe = Window::Load<Probe>();
+    EXPECT_EQ(probe->SendMessage(0x10, 2, 0), 0);
+    EXPECT_EQ(probe->SendMessage(0xA1, 1, 0), 0);
+    EXPECT_FALSE(probe->following_pointer());
+}
+
+TEST_F(WindowTest, PopupCommandRunsAfterTheHandlerReturned)
+{
+    Probe* probe = Window::Load<Probe>();
+    QMenu* menu = probe->add_menu(QStringLiteral("菜单"));
+    QStringList order;
+    probe->add_menu_item(menu, QStringLiteral("命令"), [&order] { order << QStringLiteral("command"); });
+    dialogs.expect_popup(QStringLiteral("命令"));
+    probe->PopupMenu(menu);
+    order << QStringLiteral("handler ended");
+    process_events();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("handler ended"), QStringLiteral("command")}));
+    // The menu bar takes its room above the units.
+    EXPECT_GT(probe->client()->y(), 0);
+}
+
+TEST_F(WindowTest, StackingPutsTheFirstOnTop)
+{
+    QWidget parent;
+    auto* a = new QWidget(&parent);
+    auto* b = new QWidget(&parent);
+    auto* c = new QWidget(&parent);
+    stack_top_first({b, c, a});
+    const QObjectList& children = parent.children(); // bottom first
+    ASSERT_EQ(children.size(), 3);
+    EXPECT_EQ(children[0], a);
+    EXPECT_EQ(children[1], c);
+    EXPECT_EQ(children[2], b);
+}
+
+} // namespace
