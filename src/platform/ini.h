@@ -1,5 +1,8 @@
 #pragma once
 // Settings files in the Windows ini format, stored in GBK with CR LF line ends.
+// "[section]" lines open sections, "key=value" lines hold values, lines starting with ";" are
+// comments. Section and key names compare with ASCII letters in either case, as Windows does;
+// blanks around names and values are dropped. The first such key in such a section counts.
 
 #include <QString>
 
@@ -7,6 +10,8 @@
 QString ReadIniValue(const QString& file, const QString& section, const QString& key,
                      const QString& default_value);
 // Creates file, section and key when missing and keeps every other line; the file is replaced
-// whole (new file, then rename). 1 = written; 0 when GBK cannot carry a text or the write failed,
-// and then the file is unchanged.
+// whole (new file, then rename). 1 = written; 0 when GBK cannot carry a text, when a text would
+// not read back as written (a line end anywhere, "]" in the section, "=" in the key, an empty or
+// blank-edged name), when an existing file cannot be read, or when the write failed; the file is
+// then unchanged.
 int WriteIniValue(const QString& file, const QString& section, const QString& key, const QString& value);
