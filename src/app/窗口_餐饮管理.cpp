@@ -137,7 +137,7 @@ void 窗口_餐饮管理::add_seat_item(ImageGroup& group, const QByteArray& pic
 void 窗口_餐饮管理::update_seat_count()
 {
     const int items = 超级列表框_菜单->GetItemCount();
-    透明_当前数量->set_caption(items == 0 ? QStringLiteral("无人") : ToText(int64_t(items)) + QStringLiteral("  客座"));
+    透明_当前数量->set_caption(items == 0 ? QStringLiteral("无人") : ToText(items) + QStringLiteral("  客座"));
 }
 
 void 窗口_餐饮管理::按钮1_clicked()

@@ -20,6 +20,7 @@ double ToNumber(const QString& text);
 // Cut toward zero, held to the 32-bit range (NaN gives 0).
 int32_t ToInteger(double value);
 QString ToText(int64_t value);
+inline QString ToText(int32_t value) { return ToText(int64_t{value}); }
 // The shortest digits that read back as the same value, never in exponent form ("12.5", "3").
 QString ToText(double value);
 // The text's bytes (UTF-8); ToBytes("") is the empty array.
