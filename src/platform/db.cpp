@@ -1,0 +1,424 @@
+#include "db.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+// Waiting this long for another connection's write lock keeps two windows from failing
+// each other on an ordinary save.
+constexpr int busy_timeout_ms = 5000;
+
+bool exec_simple(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Prepares exactly one statement; text after it other than blanks and comments is refused,
+// so a statement can never carry a second one along.
+sqlite3_stmt* prepare_single(sqlite3* db, const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, &tail) != SQLITE_OK
+        || stmt == nullptr) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    const char* end = utf8.constData() + utf8.size();
+    if (tail != nullptr && tail < end) {
+        sqlite3_stmt* rest = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, int(end - tail), &rest, nullptr);
+        const bool more = rc != SQLITE_OK || rest != nullptr;
+        sqlite3_finalize(rest);
+        if (more) {
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+    }
+    return stmt;
+}
+
+void bind_value(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        // An empty picture stays an empty blob, not NULL.
+        if (bytes.isEmpty())
+            sqlite3_bind_zeroblob(stmt, index, 0);
+        else
+            sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                SQLITE_TRANSIENT);
+    } else {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text64(stmt, index, text.isEmpty() ? "" : text.constData(),
+                            sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+}
+
+// A stored or pending value: invalid for NULL, QByteArray for bytes, QString for text.
+QString as_text(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    return value.toString();
+}
+
+QByteArray as_bytes(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().toUtf8();
+    return value.toByteArray();
+}
+
+} // namespace
+
+std::optional<QString> quote_identifier(const QString& name)
+{
+    // A NUL would end the name inside SQLite; a lone surrogate would reach it altered.
+    if (name.contains(QChar(u'\0')) || !name.isValidUtf16())
+        return std::nullopt;
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DbConnection::~DbConnection()
+{
+    // close_v2 waits for any statement a recordset still holds before freeing the handle.
+    if (db_ != nullptr)
+        sqlite3_close_v2(db_);
+}
+
+int DbConnection::Open(const QString& path, const QString&)
+{
+    if (db_ != nullptr)
+        return 1;
+    // An absolute path to a file: SQLite would take "" or ":memory:" for a private database.
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile())
+        return 0;
+    sqlite3* db = nullptr;
+    const QByteArray name = file.absoluteFilePath().toUtf8();
+    bool ok = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    // SQLite falls back to read-only for a write-protected file; the program writes, so a
+    // connection that cannot would turn every later save into a silent loss.
+    if (ok)
+        ok = sqlite3_db_readonly(db, "main") == 0;
+    if (ok) {
+        sqlite3_busy_timeout(db, busy_timeout_ms);
+        // The first read tells a database from any other file.
+        sqlite3_stmt* probe = nullptr;
+        ok = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr)
+                 == SQLITE_OK
+             && sqlite3_step(probe) == SQLITE_ROW;
+        sqlite3_finalize(probe);
+    }
+    if (ok)
+        ok = exec_simple(db, "PRAGMA synchronous=FULL");
+    if (!ok) {
+        sqlite3_close_v2(db);
+        return 0;
+    }
+    db_ = db;
+    return 1;
+}
+
+int DbConnection::Execute(const QString& statement)
+{
+    if (db_ == nullptr)
+        return 0;
+    sqlite3_stmt* stmt = prepare_single(db_, statement);
+    if (stmt == nullptr)
+        return 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Transaction::Transaction(DbConnection& connection) : connection_(connection)
+{
+    // IMMEDIATE takes the write lock now, so a rewrite never fails halfway for want of it.
+    active_ = connection_.is_open() && exec_simple(connection_.handle(), "BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction()
+{
+    if (active_)
+        exec_simple(connection_.handle(), "ROLLBACK");
+}
+
+bool Transaction::commit()
+{
+    if (!active_)
+        return false;
+    if (!exec_simple(connection_.handle(), "COMMIT"))
+        return false;
+    active_ = false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Recordset::~Recordset()
+{
+    Close();
+}
+
+void Recordset::SetConnection(DbConnection& connection)
+{
+    if (connection_ != &connection)
+        Close();
+    connection_ = &connection;
+}
+
+int Recordset::Open(const QString& table, int mode)
+{
+    Close();
+    if (mode != 2 || connection_ == nullptr || !connection_->is_open())
+        return 0;
+    const std::optional<QString> quoted = quote_identifier(table);
+    if (!quoted)
+        return 0;
+    sqlite3* db = connection_->handle();
+
+    // Row ids in the order the rows were added; the statement is finished before returning,
+    // so no read lock outlives this call.
+    sqlite3_stmt* ids = prepare_single(db, "SELECT rowid FROM " + *quoted + " ORDER BY rowid");
+    if (ids == nullptr)
+        return 0;
+    QVector<qint64> rowids;
+    int rc;
+    while ((rc = sqlite3_step(ids)) == SQLITE_ROW)
+        rowids.append(sqlite3_column_int64(ids, 0));
+    sqlite3_finalize(ids);
+    if (rc != SQLITE_DONE)
+        return 0;
+
+    sqlite3_stmt* read = prepare_single(db, "SELECT * FROM " + *quoted + " WHERE rowid=?");
+    if (read == nullptr)
+        return 0;
+    QVector<QString> columns;
+    const int count = sqlite3_column_count(read);
+    for (int i = 0; i < count; ++i)
+        columns.append(QString::fromUtf8(sqlite3_column_name(read, i)));
+
+    quoted_table_ = *quoted;
+    columns_ = std::move(columns);
+    rowids_ = std::move(rowids);
+    read_row_ = read;
+    position_ = 0;
+    open_ = true;
+    return 1;
+}
+
+void Recordset::MoveNext()
+{
+    if (!open_)
+        return;
+    drop_pending();
+    if (adding_)
+        adding_ = false; // the unsaved new row stood past the last one
+    else if (position_ < rowids_.size())
+        ++position_;
+}
+
+bool Recordset::load_current_row()
+{
+    if (row_loaded_)
+        return !row_.isEmpty();
+    row_loaded_ = true;
+    row_.clear();
+    if (adding_) {
+        row_.fill(QVariant(), columns_.size());
+        return true;
+    }
+    if (!open_ || position_ >= rowids_.size())
+        return false;
+    sqlite3_bind_int64(read_row_, 1, rowids_[position_]);
+    if (sqlite3_step(read_row_) == SQLITE_ROW) {
+        const int count = sqlite3_column_count(read_row_);
+        row_.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            switch (sqlite3_column_type(read_row_, i)) {
+            case SQLITE_NULL:
+                row_.append(QVariant());
+                break;
+            case SQLITE_BLOB: {
+                const void* data = sqlite3_column_blob(read_row_, i);
+                const int size = sqlite3_column_bytes(read_row_, i);
+                row_.append(QByteArray(static_cast<const char*>(data), size));
+                break;
+            }
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read_row_, i));
+                const int size = sqlite3_column_bytes(read_row_, i);
+                row_.append(QString::fromUtf8(text, size));
+                break;
+            }
+            }
+        }
+    }
+    // Reset at once: a stepped statement would hold a read lock until the next call.
+    sqlite3_reset(read_row_);
+    return !row_.isEmpty();
+}
+
+int Recordset::ReadTextField(int column, QString& value)
+{
+    value.clear();
+    if (!load_current_row() || column < 0 || column >= row_.size())
+        return 0;
+    const auto pending = pending_.find(column);
+    value = as_text(pending != pending_.end() ? pending->second : row_[column]);
+    return 1;
+}
+
+int Recordset::ReadBytesField(int column, QByteArray& value)
+{
+    value.clear();
+    if (!load_current_row() || column < 0 || column >= row_.size())
+        return 0;
+    const auto pending = pending_.find(column);
+    value = as_bytes(pending != pending_.end() ? pending->second : row_[column]);
+    return 1;
+}
+
+void Recordset::AddNew()
+{
+    if (!open_)
+        return;
+    drop_pending();
+    adding_ = true;
+    position_ = rowids_.size();
+}
+
+int Recordset::write_field(int column, const QVariant& value)
+{
+    if (!open_ || at_end() || column < 0 || column >= columns_.size())
+        return 0;
+    pending_[column] = value;
+    return 1;
+}
+
+int Recordset::WriteTextField(int column, const QString& value)
+{
+    return write_field(column, QVariant(value));
+}
+
+int Recordset::WriteBytesField(int column, const QByteArray& value)
+{
+    return write_field(column, QVariant(value));
+}
+
+int Recordset::Update()
+{
+    if (!open_ || pending_.empty())
+        return 1;
+    sqlite3* db = connection_->handle();
+    QStringList names;
+    for (const auto& [column, value] : pending_)
+        names.append(*quote_identifier(columns_[column]));
+
+    QString sql;
+    if (adding_) {
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), names.size());
+        sql = "INSERT INTO " + quoted_table_ + " (" + names.join(u',') + ") VALUES ("
+              + marks.join(u',') + ")";
+    } else {
+        sql = "UPDATE " + quoted_table_ + " SET " + names.join(QStringLiteral("=?,"))
+              + "=? WHERE rowid=?";
+    }
+    sqlite3_stmt* stmt = prepare_single(db, sql);
+    if (stmt == nullptr)
+        return 0;
+    int index = 1;
+    for (const auto& [column, value] : pending_)
+        bind_value(stmt, index++, value);
+    if (!adding_)
+        sqlite3_bind_int64(stmt, index, rowids_[position_]);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    // An UPDATE that matched nothing (the row was deleted meanwhile) saved nothing.
+    if (rc != SQLITE_DONE || sqlite3_changes(db) != 1)
+        return 0;
+
+    if (adding_) {
+        rowids_.append(sqlite3_last_insert_rowid(db));
+        position_ = rowids_.size() - 1;
+        adding_ = false;
+    }
+    drop_pending();
+    return 1;
+}
+
+int Recordset::Delete(int what)
+{
+    if (!open_ || (what != 1 && what != 3))
+        return 0;
+    sqlite3* db = connection_->handle();
+    if (what == 3) {
+        sqlite3_stmt* stmt = prepare_single(db, "DELETE FROM " + quoted_table_);
+        if (stmt == nullptr)
+            return 0;
+        const int rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            return 0;
+        drop_pending();
+        adding_ = false;
+        rowids_.clear();
+        position_ = 0;
+        return 1;
+    }
+    if (adding_ || position_ >= rowids_.size())
+        return 0;
+    sqlite3_stmt* stmt = prepare_single(db, "DELETE FROM " + quoted_table_ + " WHERE rowid=?");
+    if (stmt == nullptr)
+        return 0;
+    sqlite3_bind_int64(stmt, 1, rowids_[position_]);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE || sqlite3_changes(db) != 1)
+        return 0;
+    drop_pending();
+    rowids_.remove(position_); // the next row moves up to the current position
+    return 1;
+}
+
+void Recordset::Close()
+{
+    if (!open_)
+        return;
+    drop_pending();
+    finalize_statements();
+    open_ = false;
+    adding_ = false;
+    quoted_table_.clear();
+    columns_.clear();
+    rowids_.clear();
+    position_ = 0;
+}
+
+void Recordset::drop_pending()
+{
+    pending_.clear();
+    row_loaded_ = false;
+    row_.clear();
+}
+
+void Recordset::finalize_statements()
+{
+    sqlite3_finalize(read_row_);
+    read_row_ = nullptr;
+}

@@ -1,0 +1,669 @@
+// The database layer: connections, recordsets over one table, transactions and the
+// statement builders, against a fresh database per test.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <sqlite3.h>
+
+#include "db.h"
+#include "harness.h"
+#include "sql_statements.h"
+
+namespace {
+
+const QStringList base_tables = {"分类设置", "员工信息", "座子", "菜谱"};
+
+QByteArray file_bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Every statement the connection runs, as SQLite saw it.
+class StatementLog {
+public:
+    explicit StatementLog(DbConnection& connection) : db_(connection.handle())
+    {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementLog::record, this);
+    }
+    ~StatementLog() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    const QStringList& statements() const { return statements_; }
+
+private:
+    static int record(unsigned, void* self, void*, void* sql)
+    {
+        static_cast<StatementLog*>(self)->statements_.append(QString::fromUtf8(static_cast<const char*>(sql)));
+        return 0;
+    }
+    sqlite3* db_;
+    QStringList statements_;
+};
+
+class DbTest : public AppTest {
+protected:
+    void connect()
+    {
+        ASSERT_EQ(db.Open(database_file(), ""), 1);
+        rs.SetConnection(db);
+    }
+
+    void add_seats(const QStringList& numbers)
+    {
+        for (const QString& number : numbers)
+            insert_row("座子", {QByteArray("pic-" + number.toUtf8()), "名" + number, number});
+    }
+
+    // Column `column` of every row, by the walk the windows use.
+    QStringList walk(int column)
+    {
+        QStringList texts;
+        const int count = rs.record_count();
+        for (int i = 0; i < count; ++i) {
+            QString text;
+            EXPECT_EQ(rs.ReadTextField(column, text), 1) << "row " << i;
+            texts << text;
+            rs.MoveNext();
+        }
+        EXPECT_TRUE(rs.at_end());
+        return texts;
+    }
+
+    QStringList seat_numbers()
+    {
+        QStringList numbers;
+        for (const QVariantList& row : rows("座子"))
+            numbers << row[2].toString();
+        return numbers;
+    }
+
+    QStringList all_tables()
+    {
+        QStringList names;
+        for (const QVariantList& row : rows("sqlite_master"))
+            if (row[0].toString() == "table")
+                names << row[1].toString();
+        names.sort();
+        return names;
+    }
+
+    DbConnection db;
+    Recordset rs;
+};
+
+// --- connection -------------------------------------------------------------------------------
+
+TEST_F(DbTest, OpenRefusesWhatIsNoDatabaseAndCreatesNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<QString()> make;
+    };
+    const QList<Case> cases = {
+        {"missing file", [&] { return run_dir() + "/missing.mdb"; }},
+        {"text file", [&] { return write_file("notes.mdb", "这不是数据库\nplain text, long enough to be read\n"); }},
+        {"directory", [&] {
+             QDir(run_dir()).mkdir("folder.mdb");
+             return run_dir() + "/folder.mdb";
+         }},
+        {"file in a missing directory", [&] { return run_dir() + "/nowhere/ffvbbvc.mdb"; }},
+        {"empty path", [] { return QString(); }},
+        {"in-memory name", [] { return QString(":memory:"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = c.make();
+        const bool existed = QFileInfo::exists(path);
+        const QByteArray before = QFileInfo(path).isFile() ? file_bytes(path) : QByteArray();
+        DbConnection connection;
+        EXPECT_EQ(connection.Open(path, ""), 0);
+        EXPECT_FALSE(connection.is_open());
+        EXPECT_EQ(QFileInfo::exists(path), existed);
+        if (QFileInfo(path).isFile()) {
+            EXPECT_EQ(file_bytes(path), before);
+        }
+        // Nothing SQLite might leave beside the path either.
+        EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+        EXPECT_EQ(connection.Execute("CREATE TABLE t (a)"), 0);
+    }
+}
+
+TEST_F(DbTest, OpenRefusesFilesItCannotReadOrWrite)
+{
+    const QString unreadable = run_dir() + "/unreadable.mdb";
+    const QString read_only = run_dir() + "/read_only.mdb";
+    ASSERT_TRUE(QFile::copy(database_file(), unreadable));
+    ASSERT_TRUE(QFile::copy(database_file(), read_only));
+    ASSERT_TRUE(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
+    ASSERT_TRUE(QFile::setPermissions(read_only, QFileDevice::ReadOwner));
+    QFile probe(read_only);
+    if (probe.open(QIODevice::ReadWrite))
+        GTEST_SKIP() << "file permissions do not bind this user (root)";
+
+    DbConnection a;
+    EXPECT_EQ(a.Open(unreadable, ""), 0);
+    // SQLite would quietly fall back to read-only; every save would then be lost.
+    DbConnection b;
+    EXPECT_EQ(b.Open(read_only, ""), 0);
+}
+
+TEST_F(DbTest, OpenOnAnOpenConnectionGivesOneAndKeepsIt)
+{
+    ASSERT_EQ(db.Open(database_file(), ""), 1);
+    EXPECT_EQ(db.Open(run_dir() + "/missing.mdb", ""), 1);
+    EXPECT_FALSE(QFileInfo::exists(run_dir() + "/missing.mdb"));
+    rs.SetConnection(db);
+    EXPECT_EQ(rs.Open("座子", 2), 1);
+}
+
+TEST_F(DbTest, ExecuteRunsExactlyOneStatement)
+{
+    connect();
+    EXPECT_EQ(db.Execute("CREATE TABLE \"菜单_1\" (\"图片\" Image)"), 1);
+    EXPECT_TRUE(table_exists("菜单_1"));
+    EXPECT_EQ(db.Execute("CREATE TABLE \"菜单_1\" (\"图片\" Image)"), 0) << "exists already";
+    EXPECT_EQ(db.Execute("CREATE TABL oops"), 0);
+    EXPECT_EQ(db.Execute("CREATE TABLE a (x); CREATE TABLE b (y)"), 0);
+    EXPECT_FALSE(table_exists("a"));
+    EXPECT_FALSE(table_exists("b"));
+    EXPECT_EQ(db.Execute("DROP TABLE \"菜单_1\"; -- the end\n"), 1);
+    EXPECT_EQ(all_tables(), base_tables);
+}
+
+// --- opening and walking ----------------------------------------------------------------------
+
+TEST_F(DbTest, OpenFailsForMissingTableNoConnectionOrOtherMode)
+{
+    Recordset loose;
+    EXPECT_EQ(loose.Open("座子", 2), 0) << "no connection";
+    DbConnection closed;
+    loose.SetConnection(closed);
+    EXPECT_EQ(loose.Open("座子", 2), 0) << "connection not open";
+
+    connect();
+    EXPECT_EQ(rs.Open("菜单_9", 2), 0);
+    EXPECT_FALSE(rs.is_open());
+    EXPECT_EQ(rs.Open("座子", 1), 0);
+    EXPECT_EQ(rs.record_count(), 0);
+    EXPECT_EQ(rs.Open("座子", 2), 1);
+    EXPECT_TRUE(rs.is_open());
+    EXPECT_EQ(rs.Open("菜单_9", 2), 0) << "a failed open leaves nothing open";
+    EXPECT_FALSE(rs.is_open());
+}
+
+TEST_F(DbTest, RowsComeBackInTheOrderAdded)
+{
+    add_seats({"3", "1", "2"});
+    exec_sql("DELETE FROM \"座子\" WHERE \"座子编号\" = '1'");
+    add_seats({"0"});
+    connect();
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    EXPECT_EQ(rs.record_count(), 3);
+    EXPECT_EQ(walk(2), QStringList({"3", "2", "0"}));
+
+    // Also after the last row was deleted and another added.
+    exec_sql("DELETE FROM \"座子\" WHERE \"座子编号\" = '0'");
+    add_seats({"9"});
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    EXPECT_EQ(walk(2), QStringList({"3", "2", "9"}));
+}
+
+TEST_F(DbTest, OpenAgainStartsAtTheFirstRowAndDropsPendingChanges)
+{
+    add_seats({"1", "2", "3"});
+    connect();
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    rs.MoveNext();
+    rs.MoveNext();
+    ASSERT_EQ(rs.WriteTextField(1, "改"), 1);
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    QString number;
+    EXPECT_EQ(rs.ReadTextField(2, number), 1);
+    EXPECT_EQ(number, "1");
+    EXPECT_EQ(rs.Update(), 1);
+    EXPECT_EQ(walk(1), QStringList({"名1", "名2", "名3"}));
+    EXPECT_EQ(rows("座子")[2][1].toString(), "名3");
+}
+
+TEST_F(DbTest, ReadsGiveStoredValuesExactly)
+{
+    const QByteArray picture("\x89PNG\r\n\x1a\n\0\xff\xfe tail", 16);
+    insert_row("座子", {picture, "大厅 一号", "A-01"});
+    insert_row("座子", {QVariant(), QVariant(), QByteArray("\xe5\xba\xa7 raw")});
+    insert_row("座子", {QByteArray(), "", "3"});
+    connect();
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+
+    QByteArray bytes;
+    QString text;
+    EXPECT_EQ(rs.ReadBytesField(0, bytes), 1);
+    EXPECT_EQ(bytes, picture);
+    EXPECT_EQ(rs.ReadTextField(1, text), 1);
+    EXPECT_EQ(text, "大厅 一号");
+    EXPECT_EQ(rs.ReadBytesField(1, bytes), 1);
+    EXPECT_EQ(bytes, QString("大厅 一号").toUtf8());
+
+    rs.MoveNext();
+    text = "old";
+    bytes = "old";
+    EXPECT_EQ(rs.ReadBytesField(0, bytes), 1);
+    EXPECT_TRUE(bytes.isEmpty()) << "NULL";
+    EXPECT_EQ(rs.ReadTextField(1, text), 1);
+    EXPECT_TRUE(text.isEmpty()) << "NULL";
+    EXPECT_EQ(rs.ReadTextField(2, text), 1);
+    EXPECT_EQ(text, "座 raw") << "a blob read as text";
+
+    rs.MoveNext();
+    EXPECT_EQ(rs.ReadBytesField(0, bytes), 1);
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_EQ(rs.ReadTextField(2, text), 1);
+    EXPECT_EQ(text, "3");
+
+    text = "old";
+    bytes = "old";
+    EXPECT_EQ(rs.ReadTextField(3, text), 0) << "no such column";
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_EQ(rs.ReadTextField(-1, text), 0);
+
+    rs.MoveNext();
+    ASSERT_TRUE(rs.at_end());
+    text = "old";
+    EXPECT_EQ(rs.ReadTextField(1, text), 0);
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_EQ(rs.ReadBytesField(0, bytes), 0);
+    EXPECT_TRUE(bytes.isEmpty());
+    rs.MoveNext();
+    EXPECT_TRUE(rs.at_end());
+
+    ASSERT_EQ(rs.Open("菜谱", 2), 1);
+    EXPECT_EQ(rs.record_count(), 0);
+    EXPECT_TRUE(rs.at_end());
+    text = "old";
+    EXPECT_EQ(rs.ReadTextField(1, text), 0);
+    EXPECT_TRUE(text.isEmpty());
+
+    rs.Close();
+    text = "old";
+    EXPECT_EQ(rs.ReadTextField(1, text), 0);
+    EXPECT_TRUE(text.isEmpty());
+}
+
+// --- writing ----------------------------------------------------------------------------------
+
+TEST_F(DbTest, AddNewWritesAndUpdateInsertTheRow)
+{
+    add_seats({"1"});
+    connect();
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    const QByteArray picture("GIF89a\0\x01\x02", 9);
+    rs.AddNew();
+    EXPECT_FALSE(rs.at_end());
+    EXPECT_EQ(rs.record_count(), 1) << "not counted before it is saved";
+    EXPECT_EQ(rs.WriteBytesField(0, picture), 1);
+    EXPECT_EQ(rs.WriteTextField(2, "8号"), 1);
+    QString text;
+    EXPECT_EQ(rs.ReadTextField(2, text), 1);
+    EXPECT_EQ(text, "8号") << "the pending row reads back as written";
+    EXPECT_TRUE(rows("座子").size() == 1) << "nothing saved before Update";
+    EXPECT_EQ(rs.Update(), 1);
+
+    const QList<QVariantList> stored = rows("座子");
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1], QVariantList({picture, QVariant(), "8号"}));
+    // The saved row is current and part of the walk.
+    EXPECT_EQ(rs.record_count(), 2);
+    EXPECT_EQ(rs.ReadTextField(2, text), 1);
+    EXPECT_EQ(text, "8号");
+    rs.MoveNext();
+    EXPECT_TRUE(rs.at_end());
+
+    // An empty picture is stored as an empty blob, an empty text as an empty text.
+    rs.AddNew();
+    ASSERT_EQ(rs.WriteBytesField(0, QByteArray()), 1);
+    ASSERT_EQ(rs.WriteTextField(1, ""), 1);
+    ASSERT_EQ(rs.Update(), 1);
+    const QVariantList last = rows("座子").last();
+    EXPECT_EQ(last[0].typeId(), QMetaType::QByteArray);
+    EXPECT_TRUE(last[0].toByteArray().isEmpty());
+    EXPECT_EQ(last[1].typeId(), QMetaType::QString);
+    EXPECT_FALSE(last[2].isValid());
+}
+
+TEST_F(DbTest, ChangesWithoutUpdateAreNeverSaved)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Recordset&)> leave;
+    };
+    const QList<Case> cases = {
+        {"move", [](Recordset& r) { r.MoveNext(); }},
+        {"open again", [](Recordset& r) { r.Open("座子", 2); }},
+        {"close", [](Recordset& r) { r.Close(); }},
+        {"another AddNew", [](Recordset& r) { r.AddNew(); }},
+        {"open on another table", [](Recordset& r) { r.Open("菜谱", 2); }},
+    };
+    add_seats({"1", "2"});
+    const QList<QVariantList> before = rows("座子");
+    connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A change of an existing row.
+        ASSERT_EQ(rs.Open("座子", 2), 1);
+        ASSERT_EQ(rs.WriteTextField(1, "改过"), 1);
+        c.leave(rs);
+        EXPECT_EQ(rs.Update(), 1);
+        // A new row.
+        ASSERT_EQ(rs.Open("座子", 2), 1);
+        rs.AddNew();
+        ASSERT_EQ(rs.WriteTextField(2, "新"), 1);
+        c.leave(rs);
+        EXPECT_EQ(rs.Update(), 1);
+        EXPECT_EQ(rows("座子"), before);
+    }
+    {
+        Recordset dropped;
+        dropped.SetConnection(db);
+        ASSERT_EQ(dropped.Open("座子", 2), 1);
+        dropped.AddNew();
+        ASSERT_EQ(dropped.WriteTextField(2, "新"), 1);
+    }
+    EXPECT_EQ(rows("座子"), before) << "destroyed";
+}
+
+TEST_F(DbTest, UpdateChangesOnlyTheCurrentRow)
+{
+    add_seats({"1", "2", "3"});
+    connect();
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    rs.MoveNext();
+    ASSERT_EQ(rs.WriteTextField(1, "雅间"), 1);
+    ASSERT_EQ(rs.WriteBytesField(0, "新图"), 1);
+    ASSERT_EQ(rs.WriteTextField(1, "雅间二"), 1) << "the last write counts";
+    ASSERT_EQ(rs.Update(), 1);
+
+    const QList<QVariantList> stored = rows("座子");
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored[0], QVariantList({QByteArray("pic-1"), "名1", "1"}));
+    EXPECT_EQ(stored[1], QVariantList({QByteArray("新图"), "雅间二", "2"}));
+    EXPECT_EQ(stored[2], QVariantList({QByteArray("pic-3"), "名3", "3"}));
+    QString text;
+    EXPECT_EQ(rs.ReadTextField(1, text), 1);
+    EXPECT_EQ(text, "雅间二") << "still the current row";
+    EXPECT_EQ(rs.record_count(), 3);
+}
+
+TEST_F(DbTest, UpdateWithNothingPendingDoesNothing)
+{
+    add_seats({"1"});
+    const QList<QVariantList> before = rows("座子");
+    connect();
+    EXPECT_EQ(rs.Update(), 1) << "not open";
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    EXPECT_EQ(rs.Update(), 1);
+    ASSERT_EQ(rs.WriteTextField(1, "x"), 1);
+    ASSERT_EQ(rs.Update(), 1);
+    EXPECT_EQ(rs.Update(), 1) << "saved already";
+    rs.AddNew();
+    EXPECT_EQ(rs.Update(), 1) << "a new row with nothing written";
+    rs.MoveNext();
+    EXPECT_EQ(rs.Update(), 1) << "at the end";
+    const QList<QVariantList> after = rows("座子");
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after[0][1].toString(), "x");
+}
+
+TEST_F(DbTest, UpdateRefusedByTheDatabaseGivesZeroAndKeepsTheRow)
+{
+    exec_sql("CREATE TABLE \"约束\" (\"a\" TEXT NOT NULL, \"b\" TEXT)");
+    connect();
+    ASSERT_EQ(rs.Open("约束", 2), 1);
+    rs.AddNew();
+    ASSERT_EQ(rs.WriteTextField(1, "b1"), 1);
+    EXPECT_EQ(rs.Update(), 0);
+    EXPECT_TRUE(rows("约束").isEmpty());
+    ASSERT_EQ(rs.WriteTextField(0, "a1"), 1);
+    EXPECT_EQ(rs.Update(), 1);
+    EXPECT_EQ(rows("约束"), QList<QVariantList>({{"a1", "b1"}}));
+
+    // The row went away under an open recordset: nothing was saved, so not 1.
+    add_seats({"1"});
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    exec_sql("DELETE FROM \"座子\"");
+    ASSERT_EQ(rs.WriteTextField(1, "x"), 1);
+    EXPECT_EQ(rs.Update(), 0);
+    EXPECT_TRUE(rows("座子").isEmpty());
+}
+
+TEST_F(DbTest, WritesNeedACurrentRowAndAColumn)
+{
+    add_seats({"1"});
+    connect();
+    EXPECT_EQ(rs.WriteTextField(1, "x"), 0) << "not open";
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    EXPECT_EQ(rs.WriteTextField(3, "x"), 0);
+    EXPECT_EQ(rs.WriteTextField(-1, "x"), 0);
+    EXPECT_EQ(rs.WriteBytesField(3, "x"), 0);
+    rs.MoveNext();
+    EXPECT_EQ(rs.WriteTextField(1, "x"), 0) << "past the end";
+    EXPECT_EQ(rs.WriteBytesField(0, "x"), 0);
+    rs.AddNew();
+    EXPECT_EQ(rs.WriteTextField(3, "x"), 0);
+    EXPECT_EQ(rs.WriteTextField(2, "2"), 1);
+    ASSERT_EQ(rs.Open("菜谱", 2), 1);
+    EXPECT_EQ(rs.WriteTextField(1, "x"), 0) << "empty table";
+    EXPECT_EQ(rows("座子").size(), 1);
+}
+
+// --- deleting ---------------------------------------------------------------------------------
+
+TEST_F(DbTest, DeleteOneRemovesTheCurrentRowAndTheNextBecomesCurrent)
+{
+    add_seats({"1", "2", "3"});
+    connect();
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    rs.MoveNext();
+    ASSERT_EQ(rs.WriteTextField(1, "不存"), 1);
+    EXPECT_EQ(rs.Delete(1), 1);
+    EXPECT_EQ(seat_numbers(), QStringList({"1", "3"}));
+    EXPECT_EQ(rs.record_count(), 2);
+    QString number;
+    EXPECT_EQ(rs.ReadTextField(2, number), 1);
+    EXPECT_EQ(number, "3");
+    EXPECT_EQ(rs.Update(), 1) << "the deleted row's change went with it";
+    EXPECT_EQ(rows("座子")[1][1].toString(), "名3");
+
+    EXPECT_EQ(rs.Delete(1), 1);
+    EXPECT_TRUE(rs.at_end());
+    EXPECT_EQ(rs.Delete(1), 0) << "no current row";
+    rs.AddNew();
+    EXPECT_EQ(rs.Delete(1), 0) << "an unsaved row";
+    EXPECT_EQ(seat_numbers(), QStringList({"1"}));
+
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    EXPECT_EQ(walk(2), QStringList({"1"}));
+}
+
+TEST_F(DbTest, DeleteThreeEmptiesTheTableAndOtherValuesDoNothing)
+{
+    add_seats({"1", "2", "3"});
+    add_seats({"other"});
+    insert_row("菜谱", {QByteArray(), "鱼", "12", QVariant(), "大", "热菜"});
+    connect();
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    for (int what : {0, 2, 4, -1})
+        EXPECT_EQ(rs.Delete(what), 0) << what;
+    EXPECT_EQ(rows("座子").size(), 4);
+
+    EXPECT_EQ(rs.Delete(3), 1);
+    EXPECT_TRUE(rows("座子").isEmpty());
+    EXPECT_EQ(rs.record_count(), 0);
+    EXPECT_TRUE(rs.at_end());
+    EXPECT_EQ(rows("菜谱").size(), 1);
+    // The rewrite that follows.
+    for (const char* number : {"7", "8"}) {
+        rs.AddNew();
+        ASSERT_EQ(rs.WriteTextField(2, number), 1);
+        ASSERT_EQ(rs.Update(), 1);
+    }
+    EXPECT_EQ(seat_numbers(), QStringList({"7", "8"}));
+    rs.Close();
+    EXPECT_EQ(rs.Delete(3), 0) << "not open";
+    EXPECT_EQ(rows("座子").size(), 2);
+}
+
+// --- connections side by side -----------------------------------------------------------------
+
+TEST_F(DbTest, AnOpenRecordsetNeverBlocksAnotherConnection)
+{
+    add_seats({"1", "2"});
+    connect();
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    QString text;
+    ASSERT_EQ(rs.ReadTextField(1, text), 1); // the current row has been read
+    ASSERT_EQ(rs.WriteTextField(1, "待存"), 1);
+
+    DbConnection other_db;
+    ASSERT_EQ(other_db.Open(database_file(), ""), 1);
+    // Without waiting: a lock still held by `rs` shows as a failure here.
+    sqlite3_busy_timeout(other_db.handle(), 0);
+    Recordset other;
+    other.SetConnection(other_db);
+    ASSERT_EQ(other.Open("座子", 2), 1);
+    other.AddNew();
+    ASSERT_EQ(other.WriteTextField(2, "3"), 1);
+    EXPECT_EQ(other.Update(), 1);
+    EXPECT_EQ(other.Delete(1), 1);
+    {
+        Transaction rewrite(other_db);
+        ASSERT_TRUE(rewrite.active());
+        EXPECT_EQ(other.Open("座子", 2), 1);
+        other.AddNew();
+        ASSERT_EQ(other.WriteTextField(2, "4"), 1);
+        EXPECT_EQ(other.Update(), 1);
+        EXPECT_TRUE(rewrite.commit());
+    }
+    EXPECT_EQ(other_db.Execute("CREATE TABLE \"菜单_5\" (\"图片\" Image)"), 1);
+
+    // And the first one saves its change after the other wrote.
+    EXPECT_EQ(rs.Update(), 1);
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    EXPECT_EQ(walk(2), QStringList({"1", "2", "4"}));
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    EXPECT_EQ(walk(1), QStringList({"待存", "名2", ""}));
+}
+
+TEST_F(DbTest, TransactionCommitsOrLeavesTheTableAsItWas)
+{
+    add_seats({"1", "2"});
+    const QList<QVariantList> before = rows("座子");
+    connect();
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    {
+        Transaction rewrite(db);
+        ASSERT_TRUE(rewrite.active());
+        ASSERT_EQ(rs.Delete(3), 1);
+        rs.AddNew();
+        ASSERT_EQ(rs.WriteTextField(2, "half"), 1);
+        ASSERT_EQ(rs.Update(), 1);
+        // destroyed without commit
+    }
+    EXPECT_EQ(rows("座子"), before);
+
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    {
+        Transaction rewrite(db);
+        ASSERT_TRUE(rewrite.active());
+        ASSERT_EQ(rs.Delete(3), 1);
+        for (const char* number : {"a", "b", "c"}) {
+            rs.AddNew();
+            ASSERT_EQ(rs.WriteTextField(2, number), 1);
+            ASSERT_EQ(rs.Update(), 1);
+        }
+        EXPECT_TRUE(rewrite.commit());
+        EXPECT_FALSE(rewrite.commit()) << "committed already";
+    }
+    EXPECT_EQ(seat_numbers(), QStringList({"a", "b", "c"}));
+
+    DbConnection closed;
+    Transaction none(closed);
+    EXPECT_FALSE(none.active());
+    EXPECT_FALSE(none.commit());
+}
+
+// --- table names ------------------------------------------------------------------------------
+
+class HostileNameTest : public DbTest, public ::testing::WithParamInterface<QString> {};
+
+TEST_P(HostileNameTest, MakesOpensAndDropsExactlyThatTable)
+{
+    const QString name = GetParam();
+    add_seats({"1"});
+    const QList<QVariantList> seats = rows("座子");
+    connect();
+
+    const std::optional<QString> create = sql_create_table(name, "图片", "Image");
+    ASSERT_TRUE(create.has_value());
+    ASSERT_EQ(db.Execute(*create), 1) << create->toStdString();
+    QStringList expected = base_tables;
+    expected << name;
+    expected.sort();
+    EXPECT_EQ(all_tables(), expected);
+
+    const std::optional<QString> add = sql_add_column(name, "菜名称", "Text");
+    ASSERT_TRUE(add.has_value());
+    ASSERT_EQ(db.Execute(*add), 1) << add->toStdString();
+    EXPECT_EQ(column_names(name), QStringList({"图片", "菜名称"}));
+
+    ASSERT_EQ(rs.Open(name, 2), 1);
+    rs.AddNew();
+    ASSERT_EQ(rs.WriteBytesField(0, "p"), 1);
+    ASSERT_EQ(rs.WriteTextField(1, "鱼香肉丝"), 1);
+    ASSERT_EQ(rs.Update(), 1);
+    ASSERT_EQ(rs.Open(name, 2), 1);
+    EXPECT_EQ(walk(1), QStringList({"鱼香肉丝"}));
+    ASSERT_EQ(rs.Delete(3), 1);
+    rs.Close();
+    EXPECT_TRUE(rows(name).isEmpty());
+
+    const std::optional<QString> drop = sql_drop_table(name);
+    ASSERT_TRUE(drop.has_value());
+    ASSERT_EQ(db.Execute(*drop), 1) << drop->toStdString();
+    EXPECT_EQ(all_tables(), base_tables);
+    EXPECT_EQ(rows("座子"), seats);
+    EXPECT_EQ(rs.Open(name, 2), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileNameTest,
+                         ::testing::Values(QString("菜单_12"), QString("x\"; DROP TABLE 座子; --"),
+                                           QString("菜单_\""), QString("\"\""), QString("a\"b\"\"c"),
+                                           QString("[座子]"), QString("a]b"), QString("`t`"),
+                                           QString("it's"), QString("菜单_1; DELETE FROM 座子"),
+                                           QString("菜单_1 ) ; --"), QString("菜单_ 1"),
+                                           QString(" 座子"), QString("座子 "), QString("  "),
+                                           QString("")));
+
+TEST_F(DbTest, NamesThatCannotBeQuotedReachNothing)
+{
+    add_seats({"1"});
+    connect();
+    StatementLog log(db);
+    const QString names[] = {QString("座子") + QChar(u'\0') + "x", QString(QChar(u'\0')),
+                             QString("菜单_") + QChar(0xD800)};
+    for (const QString& name : names) {
+        EXPECT_FALSE(quote_identifier(name).has_value());
+        EXPECT_FALSE(sql_create_table(name, "图片", "Image").has_value());
+        EXPECT_FALSE(sql_add_column(name, "菜名称", "Text").has_value());
+        EXPECT_FALSE(sql_drop_table(name).has_value());
+        EXPECT_FALSE(sql_create_table("t", name, "Image").has_value()) << "column name";
+        EXPECT_EQ(rs.Open(name, 2), 0);
+        EXPECT_FALSE(rs.is_open());
+    }
+    EXPECT_TRUE(log.statements().isEmpty()) << log.statements().join("\n").toStdString();
+    EXPECT_EQ(all_tables(), base_tables);
+    EXPECT_EQ(rows("座子").size(), 1);
+}
+
+} // namespace
