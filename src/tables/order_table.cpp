@@ -1,0 +1,54 @@
+#include "order_table.h"
+
+#include "dialogs.h"
+#include "sql_statements.h"
+
+namespace {
+
+// SQLite compares table names with ASCII letters folded and every other character exact.
+QString sqlite_folded(QString name)
+{
+    for (QChar& c : name)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    return name;
+}
+
+} // namespace
+
+QString order_table_name(const QString& number)
+{
+    return QStringLiteral("菜单_") + number;
+}
+
+void create_order_table(DbConnection& connection, const QString& number)
+{
+    const QString table = order_table_name(number);
+    // One transaction: an order table exists with all four columns or not at all, so the
+    // ordering window never meets one that lacks a column.
+    bool made = false;
+    {
+        Transaction transaction(connection);
+        const std::optional<QString> create = sql_create_table(table, QStringLiteral("图片"), QStringLiteral("Image"));
+        made = transaction.active() && create && connection.Execute(*create) == 1;
+        for (const QString& column : {QStringLiteral("菜名称"), QStringLiteral("价格"), QStringLiteral("菜类型")}) {
+            if (!made) break;
+            const std::optional<QString> add = sql_add_column(table, column, QStringLiteral("Text"));
+            made = add && connection.Execute(*add) == 1;
+        }
+        made = made && transaction.commit();
+    }
+    MessageBox(made ? QStringLiteral("创建成功") : QStringLiteral("有一些错误。错误（250）"));
+}
+
+bool rename_order_table(DbConnection& connection, const QString& old_number, const QString& new_number)
+{
+    const QString from = order_table_name(old_number);
+    const QString to = order_table_name(new_number);
+    // Names that differ only in the case of ASCII letters are one table to SQLite: it already
+    // answers to the new name, and SQLite refuses such a rename as a clash with itself.
+    if (sqlite_folded(from) == sqlite_folded(to)) return true;
+    const std::optional<QString> quoted_from = quote_identifier(from);
+    const std::optional<QString> quoted_to = quote_identifier(to);
+    if (!quoted_from || !quoted_to) return false;
+    return connection.Execute("ALTER TABLE " + *quoted_from + " RENAME TO " + *quoted_to) == 1;
+}
