@@ -1,0 +1,73 @@
+#include "dish_list.h"
+
+#include <QAbstractItemView>
+#include <optional>
+
+#include "app/program_values.h"
+#include "files.h"
+#include "窗口_菜品管理.h"
+
+QString dish_caption(const QString& name)
+{
+    return name;
+}
+
+ListView* open_dish_list()
+{
+    auto* window = Window::find<窗口_菜品管理>();
+    return window ? window->超级列表框1 : nullptr;
+}
+
+void rebuild_dish_list(ListView* list, DbConnection& connection, Recordset& recordset, ImageGroup& group,
+                       RebuildSteps steps)
+{
+    if (!list) return;
+    if (steps.clear_first) list->Clear();
+    // No item is current until the user picks one; otherwise the view would make the first
+    // item current as it gains focus, and that would select a dish by itself.
+    list->view()->setCurrentIndex(QModelIndex());
+    group = CreateImageGroup(100, 100);
+    if (steps.connect_first) {
+        if (connection.Open(db_path, QString()) != 1) return;
+        recordset.SetConnection(connection);
+    }
+    const QString table = QStringLiteral("菜谱");
+    if (recordset.Open(table, 2) != 1) return;
+    // Pictures first: every row adds exactly one entry, an empty one included, so that item k
+    // shows picture k.
+    const int pictures = recordset.record_count();
+    for (int i = 0; i < pictures; ++i) {
+        QByteArray picture;
+        recordset.ReadBytesField(0, picture);
+        AddImageToGroup(group, picture);
+        recordset.MoveNext();
+    }
+    recordset.Close();
+    list->set_image_group(group);
+
+    if (recordset.Open(table, 2) != 1) return;
+    const int rows = recordset.record_count();
+    for (int i = 0; i < rows; ++i) {
+        QString name;
+        recordset.ReadTextField(1, name);
+        list->InsertItem(i, dish_caption(name), i);
+        recordset.MoveNext();
+    }
+    recordset.Close();
+}
+
+void pick_dish_picture(CommonDialog& dialog, const Canvas& canvas, PictureBox& box)
+{
+    dialog.Open();
+    // An oversized file has been refused with its own message; the box keeps its picture.
+    const std::optional<QByteArray> bytes = ReadPictureFile(dialog.file_name());
+    if (!bytes) return;
+    // The bytes measured are the bytes kept, so a file changed meanwhile cannot slip past the test.
+    const Picture picture{*bytes};
+    const int width = canvas.GetPictureWidth(picture);
+    const int height = canvas.GetPictureHeight(picture);
+    if (width == 100 && height == 100)
+        box.set_picture(*bytes);
+    else
+        MessageBox(QStringLiteral("很抱歉图片尺寸不能超过（100*100）请修改图片"));
+}
