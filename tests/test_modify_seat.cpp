@@ -288,8 +288,8 @@ TEST_P(ModifySeatRefusalTest, WritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Refusals, ModifySeatRefusalTest,
     ::testing::Values(
-        Refusal{"number of another table", {}, "窗边", "2", "对不起编号重复或者名称不能重复"},
-        Refusal{"name of another table", {}, "大厅", "1", "对不起编号重复或者名称不能重复"},
+        // Its order table holds that number's name already, so the order could not follow.
+        Refusal{"number of another table", {}, "窗边", "2", "对不起修改失败"},
         Refusal{"order table name taken", {QStringLiteral("CREATE TABLE \"菜单_9\" (x)")}, "窗边", "9",
                 "对不起修改失败"},
         Refusal{"own order table gone", {QStringLiteral("DROP TABLE \"菜单_1\"")}, "窗边", "9", "对不起修改失败"},
@@ -316,7 +316,19 @@ TEST_F(ModifySeatTest, EmptyBoxChangesNothingSilently)
     EXPECT_EQ(rows(QStringLiteral("座子")), seats);
 }
 
-TEST_F(ModifySeatTest, RebuiltBoardLeavesOutRowsWithEmptyTextsAndCountsWhatItShows)
+TEST_F(ModifySeatTest, AcceptsTheNameOfAnotherTable)
+{
+    auto* main = open_main();
+    auto* w = open_modify(main, 0);
+    retype(w->编辑框_名字, QStringLiteral("大厅"));
+    dialogs.expect_message(QStringLiteral("修改成功"));
+    press_modify(w);
+    EXPECT_EQ(rows(QStringLiteral("座子"))[0][1].toString(), QStringLiteral("大厅"));
+    EXPECT_EQ(rows(QStringLiteral("座子"))[1][1].toString(), QStringLiteral("大厅"));
+    EXPECT_EQ(rows(QStringLiteral("菜单_1")), order_of_table_1);
+}
+
+TEST_F(ModifySeatTest, RebuiltBoardLeavesOutRowsWithEmptyTextsAndKeepsTheCount)
 {
     insert_row(QStringLiteral("座子"), {png_bytes(50, 50, Qt::blue), QString(), QStringLiteral("3")});
     auto* main = open_main();
@@ -329,7 +341,7 @@ TEST_F(ModifySeatTest, RebuiltBoardLeavesOutRowsWithEmptyTextsAndCountsWhatItSho
                                                  seat_caption(QStringLiteral("大堂"), QStringLiteral("2"))}));
     EXPECT_EQ(item_colour(main, 0), QColor(Qt::red));
     EXPECT_EQ(item_colour(main, 1), QColor(Qt::green));
-    EXPECT_EQ(main->透明_当前数量->caption(), QStringLiteral("2  客座"));
+    EXPECT_EQ(main->透明_当前数量->caption(), QStringLiteral("3  客座"));
 }
 
 TEST_F(ModifySeatTest, ChangePictureShowsTheFileWithoutStoringIt)

@@ -34,7 +34,7 @@ protected:
     void created() override;
 
 private:
-    enum class Outcome { NoRow, NameOrNumberTaken, NotSaved, Saved };
+    enum class Outcome { NoRow, NotSaved, Saved };
 
     void 按钮1_clicked();
     void 按钮2_clicked();
