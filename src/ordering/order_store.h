@@ -1,0 +1,37 @@
+#pragma once
+// The order of one dining table: its lines as the order list holds them, the amounts, and the
+// store that writes the whole list into the table's order table.
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+#include "db.h"
+#include "list_view.h"
+
+// One row of the order list: dish name, price text, quantity text.
+struct OrderLine {
+    QString name;
+    QString price;
+    QString quantity;
+};
+
+// The rows of the order list, in list order.
+QList<OrderLine> order_lines(const ListView& list);
+
+// Both amounts hold the running sum to the 32-bit range after every line, as ToInteger holds a
+// value, so an order past that range shows the nearest end of it.
+
+// The amount as a loaded order sums it: each line's price x quantity is added to the running
+// amount, and the sum is cut to a whole number (toward zero) after each line.
+int32_t loaded_order_total(const QList<OrderLine>& lines);
+// The amount after "+" and "-": each line's price x quantity is cut to a whole number (toward
+// zero) before it is added.
+int32_t sum_order_total(const QList<OrderLine>& lines);
+
+// Empties the order table and writes every line with a name into it, in order, as one
+// transaction: either the whole list is stored or the table keeps what it held. Connects
+// `connection` to `path` and attaches `recordset`; the recordset is closed afterwards.
+// true once the list is durably stored.
+bool store_order(DbConnection& connection, Recordset& recordset, const QString& path, const QString& table,
+                 const QList<OrderLine>& lines);
