@@ -115,6 +115,21 @@ TEST_F(ListViewTest, ClicksMakeTheItemCurrentAndSignal)
     EXPECT_EQ(right, 1);
 }
 
+TEST_F(ListViewTest, FocusAloneSelectsNothing)
+{
+    QWidget window;
+    ListView list(&window, QRect(0, 0, 500, 300), ListView::kPictureView0);
+    for (int i = 0; i < 2; ++i) list.InsertItem(i, QStringLiteral("项%1").arg(i), i);
+    int selected = 0;
+    QObject::connect(&list, &ListView::item_selected, [&] { ++selected; });
+    window.show();
+    list.view()->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selected, 0);
+    list.set_current_index(1);
+    EXPECT_EQ(selected, 1);
+}
+
 TEST_F(ListViewTest, ADistinctPictureIsDecodedOnce)
 {
     const QByteArray bytes = png_bytes(300, 300, Qt::yellow);

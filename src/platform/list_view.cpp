@@ -115,9 +115,6 @@ ListView::ListView(QWidget* parent, QRect place, int view_setting)
         report_view_->setRootIsDecorated(false);
         report_view_->setColumnCount(0);
         report_view_->setUniformRowHeights(true);
-        connect(report_view_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-            if (item) emit item_selected();
-        });
         shown = report_view_;
     } else {
         pictures_ = new QListWidget(this);
@@ -128,13 +125,16 @@ ListView::ListView(QWidget* parent, QRect place, int view_setting)
         pictures_->setWordWrap(true);
         pictures_->setSpacing(6);
         pictures_->setItemDelegate(new PictureDelegate(this, pictures_));
-        connect(pictures_, &QListWidget::currentRowChanged, this, [this](int row) {
-            if (row >= 0) emit item_selected();
-        });
         shown = pictures_;
     }
     shown->setGeometry(rect());
     shown->viewport()->installEventFilter(this);
+    // Only an item the user selects counts: Qt makes an item current without selecting it when
+    // the list merely gains focus.
+    connect(shown->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndex current = view()->currentIndex();
+        if (current.isValid() && view()->selectionModel()->isSelected(current)) emit item_selected();
+    });
 }
 
 QAbstractItemView* ListView::view() const
