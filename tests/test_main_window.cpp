@@ -4,6 +4,12 @@
 #include "app/program_values.h"
 #include "app/seat_board.h"
 #include "app/窗口_餐饮管理.h"
+#include "dishes/窗口_菜品管理.h"
+#include "ordering/窗口_点餐系统.h"
+#include "ordering/窗口_设置.h"
+#include "staff/窗口_员工信息.h"
+#include "tables/窗口_创建餐座.h"
+#include "tables/窗口_修改餐座.h"
 #include "harness.h"
 #include "schema.h"
 
@@ -248,6 +254,46 @@ TEST_F(MainWindowTest, RightClickBesideEveryItemSelectsNothing)
     QWidget* viewport = main->超级列表框_菜单->view()->viewport();
     QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(viewport->width() - 5, viewport->height() - 5));
     EXPECT_EQ(selected_seat_no, QString());
+}
+
+TEST_F(MainWindowTest, EveryEntryOpensItsWindow)
+{
+    struct Case {
+        const char* entry;
+        std::function<void(窗口_餐饮管理*)> use;
+        std::function<bool()> opened;
+    };
+    const auto menu = [](QAction* 窗口_餐饮管理::*item) {
+        return [item](窗口_餐饮管理* main) { (main->*item)->trigger(); };
+    };
+    const auto button = [](GraphicButton* 窗口_餐饮管理::*unit) {
+        return [unit](窗口_餐饮管理* main) { QTest::mouseClick(main->*unit, Qt::LeftButton); };
+    };
+    const Case cases[] = {
+        {"新建餐座", menu(&窗口_餐饮管理::菜单项_新建餐座), [] { return Window::find<窗口_创建餐座>() != nullptr; }},
+        {"图形按钮1", button(&窗口_餐饮管理::图形按钮1), [] { return Window::find<窗口_创建餐座>() != nullptr; }},
+        {"开始点餐", menu(&窗口_餐饮管理::菜单项_开始点餐), [] { return Window::find<窗口_点餐系统>() != nullptr; }},
+        {"图形按钮2", button(&窗口_餐饮管理::图形按钮2), [] { return Window::find<窗口_点餐系统>() != nullptr; }},
+        {"图形按钮3", button(&窗口_餐饮管理::图形按钮3), [] { return Window::find<窗口_菜品管理>() != nullptr; }},
+        {"菜品管理", menu(&窗口_餐饮管理::菜单项_菜品管理), [] { return Window::find<窗口_菜品管理>() != nullptr; }},
+        {"图形按钮4", button(&窗口_餐饮管理::图形按钮4), [] { return Window::find<窗口_员工信息>() != nullptr; }},
+        {"图形_关闭2", button(&窗口_餐饮管理::图形_关闭2), [] { return Window::find<窗口_设置>() != nullptr; }},
+    };
+    auto* main = open_main();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        c.use(main);
+        process_events();
+        EXPECT_TRUE(c.opened());
+        for (Window* window : QList<Window*>(Window::open_windows()))
+            if (window != main) delete window;
+    }
+    // Checkout has no action; "修改餐座" asks for a choice first.
+    main->菜单项_客户结账->trigger();
+    dialogs.expect_message(QStringLiteral("请选择餐座"));
+    main->菜单项_修改餐座->trigger();
+    process_events();
+    EXPECT_EQ(Window::open_windows().size(), 1);
 }
 
 TEST_F(MainWindowTest, CloseImageEndsTheProgramWithCodeZero)

@@ -5,6 +5,12 @@
 #include "program_values.h"
 #include "seat_board.h"
 #include "text.h"
+#include "dishes/窗口_菜品管理.h"
+#include "ordering/窗口_点餐系统.h"
+#include "ordering/窗口_设置.h"
+#include "staff/窗口_员工信息.h"
+#include "tables/delete_dining_table.h"
+#include "tables/窗口_创建餐座.h"
 
 namespace {
 
@@ -19,6 +25,12 @@ const QString kAboutText = QStringLiteral(
     "\r\n"
     "感谢您使用");
 
+template <class Target>
+void open_window()
+{
+    Window::Load<Target>();
+}
+
 GraphicButton* icon_button(QWidget* parent, QRect place, const QString& asset)
 {
     return new GraphicButton(parent, place, asset_bytes(asset + "_normal.gif"), asset_bytes(asset + "_highlight.gif"));
@@ -30,13 +42,14 @@ GraphicButton* icon_button(QWidget* parent, QRect place, const QString& asset)
     : Window(QPoint(50, 50), QSize(992, 581), QStringLiteral("禾砚餐饮店铺管理系统(测试版)"))
 {
     菜单_客户管理 = add_menu(QStringLiteral("客户管理"));
-    菜单项_新建餐座 = 菜单_客户管理->addAction(QStringLiteral("新建餐座"));
-    菜单项_删除餐座 = 菜单_客户管理->addAction(QStringLiteral("删除餐座"));
+    菜单项_新建餐座 = add_menu_item(菜单_客户管理, QStringLiteral("新建餐座"), open_window<窗口_创建餐座>);
+    菜单项_删除餐座 = add_menu_item(菜单_客户管理, QStringLiteral("删除餐座"), [this] { delete_dining_table(*this); });
+    // No action is bound to checkout.
     菜单项_客户结账 = 菜单_客户管理->addAction(QStringLiteral("客户结账"));
-    菜单项_修改餐座 = 菜单_客户管理->addAction(QStringLiteral("修改餐座"));
-    菜单项_开始点餐 = 菜单_客户管理->addAction(QStringLiteral("开始点餐"));
+    菜单项_修改餐座 = add_menu_item(菜单_客户管理, QStringLiteral("修改餐座"), open_modify_window);
+    菜单项_开始点餐 = add_menu_item(菜单_客户管理, QStringLiteral("开始点餐"), open_window<窗口_点餐系统>);
     菜单_订单管理 = add_menu(QStringLiteral("订单管理"));
-    菜单项_菜品管理 = 菜单_订单管理->addAction(QStringLiteral("菜品管理"));
+    菜单项_菜品管理 = add_menu_item(菜单_订单管理, QStringLiteral("菜品管理"), open_window<窗口_菜品管理>);
 
     QWidget* window = client();
     图片框2 = new PictureBox(window, QRect(0, 57, 1008, 464), asset_bytes(QStringLiteral("white_panel.png")),
@@ -84,6 +97,11 @@ GraphicButton* icon_button(QWidget* parent, QRect place, const QString& asset)
     透明标签5 = new TransparentLabel(图片框2, QRect(727, 183, 256, 128), kAboutText);
     stack_top_first({图形按钮1, 图片框1, 分组框2, 分组框1, 超级列表框_菜单, 状态条1, 图片框2});
 
+    connect(图形按钮1, &GraphicButton::clicked, this, open_window<窗口_创建餐座>);
+    connect(图形按钮2, &GraphicButton::clicked, this, open_window<窗口_点餐系统>);
+    connect(图形按钮3, &GraphicButton::clicked, this, open_window<窗口_菜品管理>);
+    connect(图形按钮4, &GraphicButton::clicked, this, open_window<窗口_员工信息>);
+    connect(图形_关闭2, &GraphicButton::clicked, this, open_window<窗口_设置>);
     connect(按钮1, &Button::clicked, this, &窗口_餐饮管理::按钮1_clicked);
     connect(超级列表框_菜单, &ListView::right_clicked, this, &窗口_餐饮管理::超级列表框_菜单_right_clicked);
     connect(超级列表框_菜单, &ListView::list_event_4, this, &窗口_餐饮管理::超级列表框_菜单_list_event_4);
