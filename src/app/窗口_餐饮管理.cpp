@@ -118,7 +118,7 @@ void 窗口_餐饮管理::created()
     } else {
         记录集1.SetConnection(数据库连接1);
         if (记录集1.Open(QStringLiteral("座子"), 2) != 1) MessageBox(QStringLiteral("表打开失败"));
-        else add_every_seat_row();
+        else refill_board(记录集1, board_image_group);
     }
     update_seat_count();
 }
@@ -128,18 +128,34 @@ void 窗口_餐饮管理::destroyed_step()
     记录集1.Close();
 }
 
-void 窗口_餐饮管理::add_every_seat_row()
+namespace {
+
+struct SeatRow {
+    QByteArray picture;
+    QString name;
+    QString number;
+};
+
+SeatRow read_seat_row(Recordset& seats)
 {
-    const int rows = 记录集1.record_count();
+    SeatRow row;
+    seats.ReadBytesField(0, row.picture);
+    seats.ReadTextField(1, row.name);
+    seats.ReadTextField(2, row.number);
+    return row;
+}
+
+} // namespace
+
+void 窗口_餐饮管理::refill_board(Recordset& seats, ImageGroup& group, bool complete_rows_only)
+{
+    超级列表框_菜单->Clear();
+    const int rows = seats.record_count();
     for (int i = 0; i < rows; ++i) {
-        QByteArray picture;
-        QString name;
-        QString number;
-        记录集1.ReadBytesField(0, picture);
-        记录集1.ReadTextField(1, name);
-        记录集1.ReadTextField(2, number);
-        add_seat_item(board_image_group, picture, name, number);
-        记录集1.MoveNext();
+        const SeatRow row = read_seat_row(seats);
+        if (!complete_rows_only || (!row.name.isEmpty() && !row.number.isEmpty()))
+            add_seat_item(group, row.picture, row.name, row.number);
+        seats.MoveNext();
     }
 }
 
@@ -187,14 +203,9 @@ void 窗口_餐饮管理::按钮1_clicked()
         超级列表框_菜单->Clear();
         const int rows = 记录集1.record_count();
         for (int i = 0; i < rows; ++i) {
-            QByteArray picture;
-            QString name;
-            QString number;
-            记录集1.ReadBytesField(0, picture);
-            记录集1.ReadTextField(1, name);
-            记录集1.ReadTextField(2, number);
-            if ((column == 2 ? number : name) == wanted) {
-                add_seat_item(board_image_group, picture, name, number);
+            const SeatRow row = read_seat_row(记录集1);
+            if ((column == 2 ? row.number : row.name) == wanted) {
+                add_seat_item(board_image_group, row.picture, row.name, row.number);
                 board_filtered = 1;
                 break;
             }
@@ -209,8 +220,7 @@ void 窗口_餐饮管理::超级列表框_菜单_list_event_4()
 {
     if (board_filtered != 1) return;
     if (记录集1.Open(QStringLiteral("座子"), 2) != 1) return;
-    超级列表框_菜单->Clear();
-    add_every_seat_row();
+    refill_board(记录集1, board_image_group);
     board_filtered = 0;
     记录集1.Close();
 }

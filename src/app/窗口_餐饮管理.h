@@ -16,6 +16,10 @@ public:
     void add_seat_item(ImageGroup& group, const QByteArray& picture, const QString& name, const QString& number);
     // The count label from the board's item count.
     void update_seat_count();
+    // Clears the board and puts the rows of the open recordset `seats` on it in table order,
+    // their pictures appended to `group`; with `complete_rows_only` a row whose name or number is
+    // empty is left off.
+    void refill_board(Recordset& seats, ImageGroup& group, bool complete_rows_only = false);
 
     TransparentLabel* 透明标签5;
     GraphicButton* 图形_关闭2;
@@ -61,6 +65,4 @@ private:
     void 按钮1_clicked();
     void 超级列表框_菜单_right_clicked();
     void 超级列表框_菜单_list_event_4();
-    // Puts every row of the open 座子 recordset on the board, in table order.
-    void add_every_seat_row();
 };

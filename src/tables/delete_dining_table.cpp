@@ -47,19 +47,7 @@ void delete_chosen_table(窗口_餐饮管理& main)
     seats.Close();
 
     if (!open_seat_table(main)) return;
-    ListView* board = main.超级列表框_菜单;
-    board->Clear();
-    const int left = seats.record_count();
-    for (int i = 0; i < left; ++i) {
-        QByteArray picture;
-        QString name;
-        QString seat_number;
-        seats.ReadBytesField(0, picture);
-        seats.ReadTextField(1, name);
-        seats.ReadTextField(2, seat_number);
-        main.add_seat_item(group, picture, name, seat_number);
-        seats.MoveNext();
-    }
+    main.refill_board(seats, group);
     seats.Close();
     main.update_seat_count();
 }

@@ -133,17 +133,5 @@ void 窗口_修改餐座::rebuild_seat_board()
     if (main == nullptr) return;
     记录集1.Close();
     if (记录集1.Open(QStringLiteral("座子"), 2) != 1) return;
-    ListView* board = main->超级列表框_菜单;
-    board->Clear();
-    const int rows = 记录集1.record_count();
-    for (int i = 0; i < rows; ++i) {
-        QByteArray picture;
-        QString name;
-        QString number;
-        记录集1.ReadBytesField(0, picture);
-        记录集1.ReadTextField(1, name);
-        记录集1.ReadTextField(2, number);
-        if (!name.isEmpty() && !number.isEmpty()) main->add_seat_item(modify_image_group, picture, name, number);
-        记录集1.MoveNext();
-    }
+    main->refill_board(记录集1, modify_image_group, true);
 }
