@@ -8,16 +8,11 @@
 #include "order_store.h"
 #include "qr_settings.h"
 #include "text.h"
+#include "tables/order_table.h"
 
 namespace {
 
 const QString kNoDish = QStringLiteral("无");
-
-// The order table of the dining table with that number; the database layer quotes the name.
-QString order_table(const QString& number)
-{
-    return QStringLiteral("菜单_") + number;
-}
 
 // The whole picture file that the section names. A file past the picture size limit is not read
 // and shows no picture, silently: the window's opening shows no messages.
@@ -155,7 +150,7 @@ void 窗口_点餐系统::fill_dish_menu()
 void 窗口_点餐系统::load_order_list()
 {
     if (selected_seat_no.isEmpty()) return;
-    if (记录集1.Open(order_table(selected_seat_no), 2) == 1) {
+    if (记录集1.Open(order_table_name(selected_seat_no), 2) == 1) {
         编辑框_编号->set_content(selected_seat_no);
         opening_total = append_order_rows();
         透明_付款金额->set_caption(ToText(int64_t(opening_total)));
@@ -236,7 +231,7 @@ void 窗口_点餐系统::按钮_查询_clicked()
     table_queried = 1;
     超级列表框_已选餐->Clear();
     记录集1.Close();
-    if (记录集1.Open(order_table(编辑框_编号->content()), 2) == 1) {
+    if (记录集1.Open(order_table_name(编辑框_编号->content()), 2) == 1) {
         order_total = append_order_rows();
         透明_付款金额->set_caption(ToText(int64_t(order_total)));
         透明_实际金额->set_caption(ToText(int64_t(order_total)));
@@ -282,7 +277,7 @@ void 窗口_点餐系统::show_order_total()
 void 窗口_点餐系统::store_order_list()
 {
     // A store that fails leaves the order table as it was; the list keeps the change.
-    store_order(数据库连接1, 记录集1, db_path, order_table(编辑框_编号->content()), order_lines(*超级列表框_已选餐));
+    store_order(数据库连接1, 记录集1, db_path, order_table_name(编辑框_编号->content()), order_lines(*超级列表框_已选餐));
 }
 
 void 窗口_点餐系统::按钮_加_clicked()
@@ -315,7 +310,7 @@ void 窗口_点餐系统::按钮_简_clicked()
     }
     if (数据库连接1.Open(db_path, QString()) != 1) return;
     记录集1.SetConnection(数据库连接1);
-    const bool table_exists = 记录集1.Open(order_table(编辑框_编号->content()), 2) == 1;
+    const bool table_exists = 记录集1.Open(order_table_name(编辑框_编号->content()), 2) == 1;
     记录集1.Close();
     if (!table_exists) {
         MessageBox(QStringLiteral("未发现餐座信息"));
