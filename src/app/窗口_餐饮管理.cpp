@@ -150,13 +150,22 @@ SeatRow read_seat_row(Recordset& seats)
 void 窗口_餐饮管理::refill_board(Recordset& seats, ImageGroup& group, bool complete_rows_only)
 {
     超级列表框_菜单->Clear();
+    bool added = false;
     const int rows = seats.record_count();
     for (int i = 0; i < rows; ++i) {
         const SeatRow row = read_seat_row(seats);
-        if (!complete_rows_only || (!row.name.isEmpty() && !row.number.isEmpty()))
-            add_seat_item(group, row.picture, row.name, row.number);
+        // As add_seat_item, but the group goes to the board once, after the walk: the board
+        // keeps its own copy, and handing over a group that grows with every refill for every
+        // row copied it whole each time.
+        if (!complete_rows_only || (!row.name.isEmpty() && !row.number.isEmpty())) {
+            AddImageToGroup(group, row.picture);
+            超级列表框_菜单->InsertItem(超级列表框_菜单->GetItemCount(), seat_caption(row.name, row.number),
+                                        int(group.pictures.size()) - 1);
+            added = true;
+        }
         seats.MoveNext();
     }
+    if (added) 超级列表框_菜单->set_image_group(group);
 }
 
 void 窗口_餐饮管理::add_seat_item(ImageGroup& group, const QByteArray& picture, const QString& name,
