@@ -11,6 +11,40 @@ namespace {
 // each other on an ordinary save.
 constexpr int busy_timeout_ms = 5000;
 
+// Counts every write the program sends through any connection; a cached row read before a
+// write may no longer be what the table holds.
+quint64 program_writes = 0;
+
+void note_write()
+{
+    ++program_writes;
+}
+
+// Rows of one table that a recordset keeps at most; past this the rest is read each time.
+constexpr qint64 row_cache_bytes = 32 * 1024 * 1024;
+
+// SQLite's count of commits by other connections, as this connection sees it now; -1 when it
+// cannot be read.
+qint64 data_version(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    qint64 version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+qint64 row_size(const QVector<QVariant>& row)
+{
+    qint64 size = 0;
+    for (const QVariant& value : row)
+        size += 32 + (value.typeId() == QMetaType::QByteArray ? value.toByteArray().size()
+                                                              : value.toString().size() * 2);
+    return size;
+}
+
 bool exec_simple(sqlite3* db, const char* sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -136,6 +170,7 @@ int DbConnection::Execute(const QString& statement)
     sqlite3_stmt* stmt = prepare_single(db_, statement);
     if (stmt == nullptr)
         return 0;
+    note_write();
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
@@ -153,14 +188,17 @@ Transaction::Transaction(DbConnection& connection) : connection_(connection)
 
 Transaction::~Transaction()
 {
-    if (active_)
+    if (active_) {
+        note_write(); // rows read inside it may be undone
         exec_simple(connection_.handle(), "ROLLBACK");
+    }
 }
 
 bool Transaction::commit()
 {
     if (!active_)
         return false;
+    note_write(); // a failed commit may roll back
     if (!exec_simple(connection_.handle(), "COMMIT"))
         return false;
     active_ = false;
@@ -212,6 +250,13 @@ int Recordset::Open(const QString& table, int mode)
     for (int i = 0; i < count; ++i)
         columns.append(QString::fromUtf8(sqlite3_column_name(read, i)));
 
+    // Read after the row ids, so that a commit by another connection before them is seen.
+    const qint64 version = data_version(db);
+    if (version < 0 || version != cache_.data_version || program_writes != cache_.program_writes
+        || *quoted != cache_.table || columns != cache_.columns) {
+        cache_ = RowCache{*quoted, columns, version, program_writes, {}, 0};
+    }
+
     quoted_table_ = *quoted;
     columns_ = std::move(columns);
     rowids_ = std::move(rowids);
@@ -244,7 +289,17 @@ bool Recordset::load_current_row()
     }
     if (!open_ || position_ >= rowids_.size())
         return false;
-    sqlite3_bind_int64(read_row_, 1, rowids_[position_]);
+    const qint64 rowid = rowids_[position_];
+    if (cache_.program_writes != program_writes) {
+        cache_.rows.clear();
+        cache_.bytes = 0;
+        cache_.program_writes = program_writes;
+    }
+    if (const auto cached = cache_.rows.constFind(rowid); cached != cache_.rows.cend()) {
+        row_ = *cached;
+        return true;
+    }
+    sqlite3_bind_int64(read_row_, 1, rowid);
     if (sqlite3_step(read_row_) == SQLITE_ROW) {
         const int count = sqlite3_column_count(read_row_);
         row_.reserve(count);
@@ -270,7 +325,16 @@ bool Recordset::load_current_row()
     }
     // Reset at once: a stepped statement would hold a read lock until the next call.
     sqlite3_reset(read_row_);
-    return !row_.isEmpty();
+    if (row_.isEmpty())
+        return false;
+    if (cache_.data_version >= 0) {
+        const qint64 size = row_size(row_);
+        if (cache_.bytes + size <= row_cache_bytes) {
+            cache_.rows.insert(rowid, row_);
+            cache_.bytes += size;
+        }
+    }
+    return true;
 }
 
 int Recordset::ReadTextField(int column, QString& value)
@@ -324,6 +388,7 @@ int Recordset::Update()
 {
     if (!open_ || pending_.empty())
         return 1;
+    note_write();
     sqlite3* db = connection_->handle();
     QStringList names;
     for (const auto& [column, value] : pending_)
@@ -366,6 +431,7 @@ int Recordset::Delete(int what)
 {
     if (!open_ || (what != 1 && what != 3))
         return 0;
+    note_write();
     sqlite3* db = connection_->handle();
     if (what == 3) {
         sqlite3_stmt* stmt = prepare_single(db, "DELETE FROM " + quoted_table_);

@@ -2,6 +2,7 @@
 // Database access over SQLite: a connection per window and a recordset that walks one table.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -96,6 +97,19 @@ private:
     bool row_loaded_ = false;
     QVector<QVariant> row_;
     sqlite3_stmt* read_row_ = nullptr;
+
+    // Rows read before, by rowid, kept across Close: a walk of a table that nothing has changed
+    // since takes them from here instead of reading every picture again. Dropped on any write
+    // by the program and on any commit by another connection (db.cpp).
+    struct RowCache {
+        QString table;
+        QVector<QString> columns;
+        qint64 data_version = -1; // -1: nothing is cached
+        quint64 program_writes = 0;
+        QHash<qint64, QVector<QVariant>> rows;
+        qint64 bytes = 0;
+    };
+    RowCache cache_;
 };
 
 // The name as one SQLite identifier, with every double quote inside doubled; nullopt for a name
