@@ -1,5 +1,9 @@
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "harness.h"
 #include "header.h"
@@ -115,6 +119,34 @@ TEST_F(WindowTest, PopupCommandRunsAfterTheHandlerReturned)
     EXPECT_EQ(order, (QStringList{QStringLiteral("handler ended"), QStringLiteral("command")}));
     // The menu bar takes its room above the units.
     EXPECT_GT(probe->client()->y(), 0);
+}
+
+// The real message box, answered the way a user would: read its text, press a button.
+TEST_F(WindowTest, RealMessageBoxShowsTheTextAndGivesThePressedButton)
+{
+    dialogs.uninstall();
+    struct Case {
+        int style;
+        QMessageBox::StandardButton press;
+        int answer;
+        int buttons;
+    };
+    for (const Case& c : {Case{MB_OK, QMessageBox::Ok, IDOK, 1}, Case{MB_OKCANCEL, QMessageBox::Ok, IDOK, 2},
+                          Case{MB_OKCANCEL, QMessageBox::Cancel, IDCANCEL, 2}}) {
+        QString seen;
+        int buttons = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = box->text();
+            buttons = int(box->buttons().size());
+            box->button(c.press)->click();
+        });
+        EXPECT_EQ(MessageBox(QStringLiteral("你是否删除此{1}吗"), c.style), c.answer);
+        EXPECT_EQ(seen, QStringLiteral("你是否删除此{1}吗"));
+        EXPECT_EQ(buttons, c.buttons);
+    }
+    dialogs.install();
 }
 
 TEST_F(WindowTest, StackingPutsTheFirstOnTop)
