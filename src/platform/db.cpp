@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -76,20 +77,21 @@ sqlite3_stmt* prepare_single(sqlite3* db, const QString& sql)
     return stmt;
 }
 
-void bind_value(sqlite3_stmt* stmt, int index, const QVariant& value)
+// Binds without a copy: `held` keeps the bytes until the statement has run.
+void bind_value(sqlite3_stmt* stmt, int index, const QVariant& value, QByteArray& held)
 {
     if (value.typeId() == QMetaType::QByteArray) {
-        const QByteArray bytes = value.toByteArray();
+        held = value.toByteArray();
         // An empty picture stays an empty blob, not NULL.
-        if (bytes.isEmpty())
+        if (held.isEmpty())
             sqlite3_bind_zeroblob(stmt, index, 0);
         else
-            sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                SQLITE_TRANSIENT);
+            sqlite3_bind_blob64(stmt, index, held.constData(), sqlite3_uint64(held.size()),
+                                SQLITE_STATIC);
     } else {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text64(stmt, index, text.isEmpty() ? "" : text.constData(),
-                            sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        held = value.toString().toUtf8();
+        sqlite3_bind_text64(stmt, index, held.isEmpty() ? "" : held.constData(),
+                            sqlite3_uint64(held.size()), SQLITE_STATIC, SQLITE_UTF8);
     }
 }
 
@@ -342,8 +344,8 @@ int Recordset::ReadTextField(int column, QString& value)
     value.clear();
     if (!load_current_row() || column < 0 || column >= row_.size())
         return 0;
-    const auto pending = pending_.find(column);
-    value = as_text(pending != pending_.end() ? pending->second : row_[column]);
+    const QVariant* pending = pending_value(column);
+    value = as_text(pending ? *pending : row_[column]);
     return 1;
 }
 
@@ -352,8 +354,8 @@ int Recordset::ReadBytesField(int column, QByteArray& value)
     value.clear();
     if (!load_current_row() || column < 0 || column >= row_.size())
         return 0;
-    const auto pending = pending_.find(column);
-    value = as_bytes(pending != pending_.end() ? pending->second : row_[column]);
+    const QVariant* pending = pending_value(column);
+    value = as_bytes(pending ? *pending : row_[column]);
     return 1;
 }
 
@@ -370,8 +372,21 @@ int Recordset::write_field(int column, const QVariant& value)
 {
     if (!open_ || at_end() || column < 0 || column >= columns_.size())
         return 0;
-    pending_[column] = value;
+    auto at = std::lower_bound(pending_.begin(), pending_.end(), column,
+                               [](const std::pair<int, QVariant>& entry, int wanted) { return entry.first < wanted; });
+    if (at != pending_.end() && at->first == column)
+        at->second = value;
+    else
+        pending_.insert(at, {column, value});
     return 1;
+}
+
+const QVariant* Recordset::pending_value(int column) const
+{
+    for (const auto& [written, value] : pending_)
+        if (written == column)
+            return &value;
+    return nullptr;
 }
 
 int Recordset::WriteTextField(int column, const QString& value)
@@ -390,32 +405,49 @@ int Recordset::Update()
         return 1;
     note_write();
     sqlite3* db = connection_->handle();
-    QStringList names;
+    QVarLengthArray<int, 8> columns;
     for (const auto& [column, value] : pending_)
-        names.append(*quote_identifier(columns_[column]));
-
-    QString sql;
-    if (adding_) {
-        QStringList marks;
-        marks.fill(QStringLiteral("?"), names.size());
-        sql = "INSERT INTO " + quoted_table_ + " (" + names.join(u',') + ") VALUES ("
-              + marks.join(u',') + ")";
-    } else {
-        sql = "UPDATE " + quoted_table_ + " SET " + names.join(QStringLiteral("=?,"))
-              + "=? WHERE rowid=?";
+        columns.append(column);
+    if (write_row_ == nullptr || write_adds_ != adding_
+        || !std::equal(columns.cbegin(), columns.cend(), write_columns_.cbegin(), write_columns_.cend())) {
+        sqlite3_finalize(write_row_);
+        write_row_ = nullptr;
+        QStringList names;
+        for (const int column : columns)
+            names.append(*quote_identifier(columns_[column]));
+        QString sql;
+        if (adding_) {
+            QStringList marks;
+            marks.fill(QStringLiteral("?"), names.size());
+            sql = "INSERT INTO " + quoted_table_ + " (" + names.join(u',') + ") VALUES ("
+                  + marks.join(u',') + ")";
+        } else {
+            sql = "UPDATE " + quoted_table_ + " SET " + names.join(QStringLiteral("=?,"))
+                  + "=? WHERE rowid=?";
+        }
+        write_row_ = prepare_single(db, sql);
+        if (write_row_ == nullptr)
+            return 0;
+        write_adds_ = adding_;
+        write_columns_ = QVector<int>(columns.cbegin(), columns.cend());
     }
-    sqlite3_stmt* stmt = prepare_single(db, sql);
-    if (stmt == nullptr)
-        return 0;
+    sqlite3_stmt* stmt = write_row_;
+    QVarLengthArray<QByteArray, 8> held(qsizetype(pending_.size()));
     int index = 1;
-    for (const auto& [column, value] : pending_)
-        bind_value(stmt, index++, value);
+    for (const auto& [column, value] : pending_) {
+        bind_value(stmt, index, value, held[index - 1]);
+        ++index;
+    }
     if (!adding_)
         sqlite3_bind_int64(stmt, index, rowids_[position_]);
     const int rc = sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
+    const int changes = sqlite3_changes(db);
+    // Reset at once, so that the statement holds no lock, and unbind the values before `held`
+    // lets them go.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
     // An UPDATE that matched nothing (the row was deleted meanwhile) saved nothing.
-    if (rc != SQLITE_DONE || sqlite3_changes(db) != 1)
+    if (rc != SQLITE_DONE || changes != 1)
         return 0;
 
     if (adding_) {
@@ -487,4 +519,6 @@ void Recordset::finalize_statements()
 {
     sqlite3_finalize(read_row_);
     read_row_ = nullptr;
+    sqlite3_finalize(write_row_);
+    write_row_ = nullptr;
 }

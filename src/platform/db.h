@@ -4,10 +4,11 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QVector>
-#include <map>
 #include <optional>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -85,6 +86,7 @@ private:
     void drop_pending();
     void finalize_statements();
     int write_field(int column, const QVariant& value);
+    const QVariant* pending_value(int column) const;
 
     DbConnection* connection_ = nullptr;
     bool open_ = false;
@@ -93,10 +95,16 @@ private:
     QVector<qint64> rowids_;
     qsizetype position_ = 0;
     bool adding_ = false;
-    std::map<int, QVariant> pending_;
+    // Columns written since the row became current, in column order.
+    QVarLengthArray<std::pair<int, QVariant>, 8> pending_;
     bool row_loaded_ = false;
     QVector<QVariant> row_;
     sqlite3_stmt* read_row_ = nullptr;
+    // The statement of the last Update, kept while the table is open: a rewrite adds row after
+    // row with the same columns.
+    sqlite3_stmt* write_row_ = nullptr;
+    bool write_adds_ = false;
+    QVector<int> write_columns_;
 
     // Rows read before, by rowid, kept across Close: a walk of a table that nothing has changed
     // since takes them from here instead of reading every picture again. Dropped on any write
