@@ -266,18 +266,18 @@ void 窗口_点餐系统::update_order_row(const QString& counter)
     超级列表框_已选餐->SetItemText(row, 2, counter);
 }
 
-void 窗口_点餐系统::show_order_total()
+void 窗口_点餐系统::show_order_total(const QList<OrderLine>& lines)
 {
-    order_total = sum_order_total(order_lines(*超级列表框_已选餐));
+    order_total = sum_order_total(lines);
     const QString text = ToText(int64_t(order_total)) + QStringLiteral("元");
     透明_实际金额->set_caption(text);
     透明_付款金额->set_caption(text);
 }
 
-void 窗口_点餐系统::store_order_list()
+void 窗口_点餐系统::store_order_list(const QList<OrderLine>& lines)
 {
     // A store that fails leaves the order table as it was; the list keeps the change.
-    store_order(数据库连接1, 记录集1, db_path, order_table_name(编辑框_编号->content()), order_lines(*超级列表框_已选餐));
+    store_order(数据库连接1, 记录集1, db_path, order_table_name(编辑框_编号->content()), lines);
 }
 
 void 窗口_点餐系统::按钮_加_clicked()
@@ -286,16 +286,20 @@ void 窗口_点餐系统::按钮_加_clicked()
         MessageBox(QStringLiteral("请你安息查询"));
         return;
     }
+    bool updated = false;
     if (!编辑框_编号->content().isEmpty() && 透明_名称->caption() != kNoDish) {
         if (数据库连接1.Open(db_path, QString()) == 1) {
             记录集1.SetConnection(数据库连接1);
             update_order_row(step_counter(+1));
-            show_order_total();
+            updated = true;
         }
     } else {
         MessageBox(QStringLiteral("编号不能为空"));
     }
-    store_order_list();
+    // The list is read out once, for the amount and for the store.
+    const QList<OrderLine> lines = order_lines(*超级列表框_已选餐);
+    if (updated) show_order_total(lines);
+    store_order_list(lines);
 }
 
 void 窗口_点餐系统::按钮_简_clicked()
@@ -322,7 +326,8 @@ void 窗口_点餐系统::按钮_简_clicked()
         return;
     }
     update_order_row(step_counter(-1));
-    show_order_total();
+    const QList<OrderLine> lines = order_lines(*超级列表框_已选餐);
+    show_order_total(lines);
     // Stored at once, so the lowered quantity outlives the window.
-    store_order_list();
+    store_order_list(lines);
 }

@@ -8,6 +8,7 @@
 #include "db.h"
 #include "header.h"
 #include "list_view.h"
+#include "order_store.h"
 #include "window.h"
 
 class 窗口_点餐系统 : public Window {
@@ -64,8 +65,8 @@ private:
     // Appends the rows of the open order table to the order list; gives the loaded amount.
     int32_t append_order_rows();
     void update_order_row(const QString& counter);
-    void show_order_total();
-    void store_order_list();
+    void show_order_total(const QList<OrderLine>& lines);
+    void store_order_list(const QList<OrderLine>& lines);
     // The counter's value moved by `step`, written back as decimal text.
     QString step_counter(int step);
 
