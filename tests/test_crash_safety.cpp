@@ -1,0 +1,144 @@
+// The program killed with SIGKILL while it stores: after every kill the database passes its
+// integrity check and holds exactly one complete order (or category list) that was written,
+// the last one reported stored or the one after it, never a mixture or a half.
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "harness.h"
+
+namespace {
+
+constexpr int kKills = 30;
+
+// As the writer makes them: order k has this many lines.
+int order_rows(long k)
+{
+    return 1 + int(k % 37) * 3;
+}
+
+class CrashSafetyTest : public AppTest {
+protected:
+    // A bare connection, as the next start of the program would open the file (it rolls back
+    // what a killed writer left half done).
+    QString integrity()
+    {
+        sqlite3* db = nullptr;
+        QString result;
+        if (sqlite3_open_v2(database_file().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* check = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(check) == SQLITE_ROW)
+                    result += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+            }
+            sqlite3_finalize(check);
+        }
+        sqlite3_close_v2(db);
+        return result;
+    }
+
+    // Starts the writer, lets it store at least once, kills it at a random moment after that
+    // and gives the numbers it reported stored.
+    QList<long> run_and_kill(const QStringList& arguments, std::mt19937& random)
+    {
+        QProcess writer;
+        writer.setProgram(QStringLiteral(CRASH_WRITER));
+        writer.setArguments(arguments);
+        writer.start();
+        EXPECT_TRUE(writer.waitForStarted(10000));
+        QByteArray output;
+        while (!output.contains('\n') && writer.state() == QProcess::Running) {
+            writer.waitForReadyRead(10000);
+            output += writer.readAllStandardOutput();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
+        EXPECT_EQ(writer.state(), QProcess::Running) << writer.readAllStandardError().toStdString();
+        writer.kill(); // SIGKILL
+        writer.waitForFinished(10000);
+        EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
+        output += writer.readAllStandardOutput();
+        if (QFile::exists(database_file() + QStringLiteral("-journal"))) ++interrupted_writes;
+        QList<long> reported;
+        const QList<QByteArray> lines = output.split('\n');
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) reported << lines[i].toLong(); // the last piece is unfinished
+        return reported;
+    }
+
+    // Kills that fell inside a write transaction (its journal left behind).
+    int interrupted_writes = 0;
+
+    void TearDown() override
+    {
+        std::printf("%d of %d kills fell inside a write\n", interrupted_writes, kKills);
+        AppTest::TearDown();
+    }
+
+    std::mt19937 seeded_random()
+    {
+        const unsigned seed = std::random_device{}();
+        RecordProperty("seed", std::to_string(seed));
+        std::printf("random seed %u\n", seed);
+        return std::mt19937(seed);
+    }
+};
+
+// Order k has lines "k-1" ... "k-n", all priced k, quantities 1 ... n; gives k, or -1 for a
+// table that holds anything else.
+long complete_order(const QList<QVariantList>& rows)
+{
+    if (rows.isEmpty()) return -1;
+    const long k = rows[0][1].toString().section('-', 0, 0).toLong();
+    if (rows.size() != order_rows(k)) return -1;
+    for (int j = 1; j <= int(rows.size()); ++j) {
+        const QVariantList& row = rows[j - 1];
+        if (row[1].toString() != QStringLiteral("%1-%2").arg(k).arg(j) || row[2].toString() != QString::number(k)
+            || row[3].toString() != QString::number(j))
+            return -1;
+    }
+    return k;
+}
+
+TEST_F(CrashSafetyTest, KilledOrderStoreLeavesOneCompleteOrder)
+{
+    exec_sql(QStringLiteral("CREATE TABLE \"菜单_1\" (\"图片\" Image, \"菜名称\" Text, \"价格\" Text, \"菜类型\" Text)"));
+    std::mt19937 random = seeded_random();
+    long stored = 0; // what the table holds: no order yet
+    for (int kill = 1; kill <= kKills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        const QList<long> reported =
+            run_and_kill({QStringLiteral("order"), database_file(), QString::number(stored + 1)}, random);
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_EQ(integrity(), QStringLiteral("ok"));
+        const long found = complete_order(rows(QStringLiteral("菜单_1")));
+        // The last order reported stored, or the next one when the kill fell between its
+        // commit and its report.
+        ASSERT_TRUE(found == reported.last() || found == reported.last() + 1)
+            << "table holds order " << found << ", last reported " << reported.last();
+        stored = found;
+    }
+}
+
+TEST_F(CrashSafetyTest, KilledCategoryRewriteLeavesOneCompleteList)
+{
+    std::mt19937 random = seeded_random();
+    for (int kill = 1; kill <= kKills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        const QList<long> reported = run_and_kill({QStringLiteral("category"), database_file()}, random);
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_EQ(integrity(), QStringLiteral("ok"));
+        const QList<QVariantList> stored = rows(QStringLiteral("分类设置"));
+        const long length = stored.size();
+        ASSERT_TRUE(length == reported.last() || length == reported.last() + 1)
+            << "table holds " << length << " names, last reported " << reported.last();
+        for (long i = 0; i < length; ++i)
+            ASSERT_EQ(stored[i][1].toString(), QStringLiteral("c%1").arg(i + 1)) << "row " << i;
+    }
+}
+
+} // namespace
