@@ -180,6 +180,7 @@ TEST_F(ModifySeatTest, NewNameKeepsTheNumberAndTheOrder)
     EXPECT_EQ(item_colour(main, 0), QColor(Qt::red));
     EXPECT_EQ(item_colour(main, 1), QColor(Qt::green));
     EXPECT_EQ(main->超级列表框_菜单->item_picture(0).size(), QSize(100, 100));
+    EXPECT_TRUE(modify_image_group.pictures.isEmpty()) << "the press keeps no group of its own; the dish save's is left alone";
     EXPECT_EQ(main->透明_当前数量->caption(), count);
     EXPECT_EQ(selected_seat_no, QStringLiteral("1"));
 }

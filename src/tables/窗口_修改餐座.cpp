@@ -87,7 +87,8 @@ void 窗口_修改餐座::按钮2_clicked()
     const QString number = 编辑框_编号->content();
     if (name.isEmpty() || number.isEmpty()) return;
     if (记录集1.Open(QStringLiteral("座子"), 2) != 1) return;
-    modify_image_group = CreateImageGroup(100, 100);
+    // The board's group of this press alone; the board keeps its own copy.
+    ImageGroup group = CreateImageGroup(100, 100);
     switch (save_chosen_row(name, number)) {
     case Outcome::NoRow:
         return;
@@ -99,7 +100,7 @@ void 窗口_修改餐座::按钮2_clicked()
         // The dining table now goes by its new number, so a second press finds it again.
         selected_seat_no = number;
         MessageBox(QStringLiteral("修改成功"));
-        rebuild_seat_board();
+        rebuild_seat_board(group);
         return;
     }
 }
@@ -127,11 +128,11 @@ void 窗口_修改餐座::按钮2_clicked()
     return Outcome::NoRow;
 }
 
-void 窗口_修改餐座::rebuild_seat_board()
+void 窗口_修改餐座::rebuild_seat_board(ImageGroup& group)
 {
     auto* main = Window::find<窗口_餐饮管理>();
     if (main == nullptr) return;
     记录集1.Close();
     if (记录集1.Open(QStringLiteral("座子"), 2) != 1) return;
-    main->refill_board(记录集1, modify_image_group, true);
+    main->refill_board(记录集1, group, true);
 }

@@ -6,6 +6,7 @@
 #include "db.h"
 #include "dialogs.h"
 #include "header.h"
+#include "list_view.h"
 #include "window.h"
 
 class 窗口_修改餐座 : public Window {
@@ -41,6 +42,6 @@ private:
     // Finds the chosen row and writes the name and number, renaming its order table when the
     // number changes; all of it or nothing.
     Outcome save_chosen_row(const QString& name, const QString& number);
-    // The board from 座子 again, rows with an empty name or number left off.
-    void rebuild_seat_board();
+    // The board from 座子 again, its pictures in `group`; rows with an empty name or number left off.
+    void rebuild_seat_board(ImageGroup& group);
 };
