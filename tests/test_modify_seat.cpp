@@ -293,7 +293,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"number of another table", {}, "窗边", "2", "对不起修改失败"},
         Refusal{"order table name taken", {QStringLiteral("CREATE TABLE \"菜单_9\" (x)")}, "窗边", "9",
                 "对不起修改失败"},
-        Refusal{"own order table gone", {QStringLiteral("DROP TABLE \"菜单_1\"")}, "窗边", "9", "对不起修改失败"},
         Refusal{"row not saved",
                 {QStringLiteral("CREATE TRIGGER no_update BEFORE UPDATE ON 座子 BEGIN SELECT RAISE(ABORT, 'no'); END")},
                 "窗边", "9", "对不起修改失败"}),
@@ -315,6 +314,20 @@ TEST_F(ModifySeatTest, EmptyBoxChangesNothingSilently)
     w->编辑框_名字->clear();
     press_modify(w);
     EXPECT_EQ(rows(QStringLiteral("座子")), seats);
+}
+
+TEST_F(ModifySeatTest, TableWithoutOrderTableTakesANewNumber)
+{
+    exec_sql(QStringLiteral("DROP TABLE \"菜单_1\""));
+    auto* main = open_main();
+    auto* w = open_modify(main, 0);
+    retype(w->编辑框_编号, QStringLiteral("9"));
+    dialogs.expect_message(QStringLiteral("修改成功"));
+    press_modify(w);
+    EXPECT_EQ(rows(QStringLiteral("座子"))[0][2].toString(), QStringLiteral("9"));
+    EXPECT_FALSE(table_exists(QStringLiteral("菜单_9")));
+    EXPECT_TRUE(table_exists(QStringLiteral("菜单_2")));
+    EXPECT_EQ(selected_seat_no, QStringLiteral("9"));
 }
 
 TEST_F(ModifySeatTest, AcceptsTheNameOfAnotherTable)

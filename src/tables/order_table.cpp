@@ -47,6 +47,11 @@ bool rename_order_table(DbConnection& connection, const QString& old_number, con
     // Names that differ only in the case of ASCII letters are one table to SQLite: it already
     // answers to the new name, and SQLite refuses such a rename as a clash with itself.
     if (sqlite_folded(from) == sqlite_folded(to)) return true;
+    // A dining table whose order table was never made has no order to carry along.
+    Recordset probe;
+    probe.SetConnection(connection);
+    if (probe.Open(from, 2) != 1) return true;
+    probe.Close();
     const std::optional<QString> quoted_from = quote_identifier(from);
     const std::optional<QString> quoted_to = quote_identifier(to);
     if (!quoted_from || !quoted_to) return false;
