@@ -133,8 +133,16 @@ DbConnection::~DbConnection()
 
 int DbConnection::Open(const QString& path, const QString&)
 {
-    if (db_ != nullptr)
-        return 1;
+    if (db_ != nullptr) {
+        // SQLite refuses every write into a file that was deleted or replaced since it was
+        // opened; connecting again reaches the file now at the path, or fails without one.
+        int moved = 0;
+        if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved)
+            return 1;
+        sqlite3_close_v2(db_); // a recordset's statements keep the old one until they end
+        db_ = nullptr;
+        note_write(); // rows cached from the old file are no longer the database's
+    }
     // An absolute path to a file: SQLite would take "" or ":memory:" for a private database.
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile())
