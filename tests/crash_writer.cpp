@@ -7,6 +7,12 @@
 //     "c<n+1>" where n is the number of names listed, so the table holds c1 ... cn.
 // After each write that the program reports done it prints the order's k or the list's length
 // on a line of its own, flushed.
+//   crash_writer hold <database>
+//     another program's write transaction: takes the write lock with bare SQLite, prints
+//     "locked" and keeps it until killed.
+
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QList>
@@ -68,6 +74,19 @@ int write_categories(int argc, char** argv, const QString& database)
     }
 }
 
+int hold_write_lock(const QString& database)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "no write lock: %s\n", sqlite3_errmsg(db));
+        return 3;
+    }
+    std::printf("locked\n");
+    std::fflush(stdout);
+    for (;;) pause();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -76,6 +95,7 @@ int main(int argc, char** argv)
     if (mode == QStringLiteral("order") && argc == 4)
         return write_orders(QString::fromLocal8Bit(argv[2]), std::atol(argv[3]));
     if (mode == QStringLiteral("category") && argc == 3) return write_categories(argc, argv, QString::fromLocal8Bit(argv[2]));
-    std::fprintf(stderr, "usage: crash_writer order <database> <first k> | category <database>\n");
+    if (mode == QStringLiteral("hold") && argc == 3) return hold_write_lock(QString::fromLocal8Bit(argv[2]));
+    std::fprintf(stderr, "usage: crash_writer order <database> <first k> | category <database> | hold <database>\n");
     return 2;
 }
