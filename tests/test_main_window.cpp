@@ -205,6 +205,49 @@ TEST_F(MainWindowTest, SearchMessages)
     }
 }
 
+// The board reads a key up to the first bar and from the first marker; the table compares the
+// whole column.
+TEST_F(MainWindowTest, SearchReadsKeysAsTheCaptionsGiveThem)
+{
+    struct Case {
+        const char* name;
+        const char* number;
+        const char* text;
+        bool by_name;
+        const char* message; // empty: a hit that finds no row carrying the text
+    };
+    const Case cases[] = {
+        {"x座子编号;y", "1", "1", false, "没有查找此1;编号"},
+        {"a|b", "1", "a|b", true, "没有查找此a|b;编号"},
+        {"c", "2|x", "2|x", false, "没有查找此2|x;编号"},
+        {"a|b", "1", "a", true, ""},
+        {"c", "2|x", "2", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        exec_sql(QStringLiteral("DELETE FROM 座子"));
+        add_seat({}, QStringLiteral("窗边"), QStringLiteral("7"));
+        add_seat({}, QString::fromUtf8(c.name), QString::fromUtf8(c.number));
+        auto* main = open_main();
+        if (*c.message) dialogs.expect_message(QString::fromUtf8(c.message));
+        search(main, QString::fromUtf8(c.text), c.by_name);
+        EXPECT_EQ(main->透明_当前数量->caption(), QStringLiteral("2  客座"));
+        if (*c.message) {
+            EXPECT_EQ(main->超级列表框_菜单->GetItemCount(), 2);
+            EXPECT_EQ(board_filtered, 0);
+        } else {
+            // Nothing to show, yet a press on the board brings every table back.
+            EXPECT_EQ(main->超级列表框_菜单->GetItemCount(), 0);
+            left_click_board(main);
+            EXPECT_EQ(board_captions(main),
+                      (QStringList{seat_caption(QStringLiteral("窗边"), QStringLiteral("7")),
+                                   seat_caption(QString::fromUtf8(c.name), QString::fromUtf8(c.number))}));
+            EXPECT_EQ(board_filtered, 0);
+        }
+        delete main;
+    }
+}
+
 TEST_F(MainWindowTest, SearchOnAnEmptyBoardSaysNothing)
 {
     auto* main = open_main();

@@ -215,11 +215,13 @@ void 窗口_餐饮管理::按钮1_clicked()
             const SeatRow row = read_seat_row(记录集1);
             if ((column == 2 ? row.number : row.name) == wanted) {
                 add_seat_item(board_image_group, row.picture, row.name, row.number);
-                board_filtered = 1;
                 break;
             }
             记录集1.MoveNext();
         }
+        // Also when no row carries the text (the board read it up to a bar the row holds): the
+        // board is then empty, and a press on it must still bring every table back.
+        board_filtered = 1;
         记录集1.Close();
         return;
     }
