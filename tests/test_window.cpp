@@ -90,6 +90,18 @@ TEST_F(WindowTest, HeaderPressDragsTheWindowUntilRelease)
     EXPECT_EQ(probe->pos(), after);
 }
 
+TEST_F(WindowTest, PressOnTheTitleDragsToo)
+{
+    Probe* probe = Window::Load<Probe>();
+    const QPoint on_title = probe->header.title->mapTo(probe, QPoint(10, 8));
+    // The system hands a press to the widget under the pointer: through the title, the box.
+    QWidget* hit = probe->childAt(on_title);
+    ASSERT_EQ(hit, probe->header.box);
+    QTest::mousePress(hit, Qt::LeftButton, {}, hit->mapFrom(probe, on_title));
+    EXPECT_TRUE(probe->following_pointer());
+    QTest::mouseRelease(hit, Qt::LeftButton, {}, hit->mapFrom(probe, on_title));
+}
+
 TEST_F(WindowTest, PressOnACaptionImageStartsNoDrag)
 {
     Probe* probe = Window::Load<Probe>();

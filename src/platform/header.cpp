@@ -39,6 +39,8 @@ Header build_header(Window& window, const HeaderRow& row)
         header.title = new TransparentLabel(row.title_on_box ? static_cast<QWidget*>(box) : client, row.title_place,
                                             row.title, Qt::white, false);
         header.title->setFont(title_font());
+        // A press on the title is a press on the header: it drags like the band around it.
+        header.title->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     if (row.drags)
         QObject::connect(box, &PictureBox::left_button_down, &window, [&window] { start_window_drag(window); });
