@@ -42,7 +42,12 @@ QByteArray ReadFile(const QString& path)
 
 std::optional<QByteArray> ReadPictureFile(const QString& path)
 {
-    if (QFileInfo(path).size() > kMaxPictureFileBytes) {
+    // Only a regular file is read: a pipe would hold the program in the open, a device such as
+    // /dev/zero would never end.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QByteArray();
+    if (info.size() > kMaxPictureFileBytes) {
         MessageBox(QStringLiteral("图片文件太大，不能超过16MB"));
         return std::nullopt;
     }

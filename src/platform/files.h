@@ -20,7 +20,8 @@ void set_run_directory_function(RunDirectoryFunction function); // empty: the re
 // The whole content of a file; empty when it is missing or unreadable.
 QByteArray ReadFile(const QString& path);
 // A file the user chose as a picture: its whole content, or nullopt when it is larger than
-// kMaxPictureFileBytes, after telling the user so; the caller then keeps what it shows.
+// kMaxPictureFileBytes, after telling the user so; the caller then keeps what it shows. Empty
+// for anything but a regular file (a folder, a pipe, a device), as for a missing one.
 std::optional<QByteArray> ReadPictureFile(const QString& path);
 
 // Opens a file for reading (mode and share are accepted for the callers' sake); null on failure.
