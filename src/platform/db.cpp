@@ -37,6 +37,39 @@ qint64 data_version(sqlite3* db)
     return version;
 }
 
+// A walk that meets a row not cached reads it and the rows after it in one statement: one
+// lock for a batch instead of one per row.
+constexpr int read_ahead_rows = 64;
+constexpr qint64 read_ahead_bytes = 4 * 1024 * 1024;
+
+// The values of the statement's current row from column `first` on.
+QVector<QVariant> column_values(sqlite3_stmt* stmt, int first)
+{
+    QVector<QVariant> row;
+    const int count = sqlite3_column_count(stmt);
+    row.reserve(count - first);
+    for (int i = first; i < count; ++i) {
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_NULL:
+            row.append(QVariant());
+            break;
+        case SQLITE_BLOB: {
+            const void* data = sqlite3_column_blob(stmt, i);
+            const int size = sqlite3_column_bytes(stmt, i);
+            row.append(QByteArray(static_cast<const char*>(data), size));
+            break;
+        }
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            const int size = sqlite3_column_bytes(stmt, i);
+            row.append(QString::fromUtf8(text, size));
+            break;
+        }
+        }
+    }
+    return row;
+}
+
 qint64 row_size(const QVector<QVariant>& row)
 {
     qint64 size = 0;
@@ -309,30 +342,16 @@ bool Recordset::load_current_row()
         row_ = *cached;
         return true;
     }
-    sqlite3_bind_int64(read_row_, 1, rowid);
-    if (sqlite3_step(read_row_) == SQLITE_ROW) {
-        const int count = sqlite3_column_count(read_row_);
-        row_.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            switch (sqlite3_column_type(read_row_, i)) {
-            case SQLITE_NULL:
-                row_.append(QVariant());
-                break;
-            case SQLITE_BLOB: {
-                const void* data = sqlite3_column_blob(read_row_, i);
-                const int size = sqlite3_column_bytes(read_row_, i);
-                row_.append(QByteArray(static_cast<const char*>(data), size));
-                break;
-            }
-            default: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(read_row_, i));
-                const int size = sqlite3_column_bytes(read_row_, i);
-                row_.append(QString::fromUtf8(text, size));
-                break;
-            }
-            }
+    if (cache_.data_version >= 0 && cache_.bytes < row_cache_bytes) {
+        read_ahead();
+        if (const auto cached = cache_.rows.constFind(rowid); cached != cache_.rows.cend()) {
+            row_ = *cached;
+            return true;
         }
     }
+    sqlite3_bind_int64(read_row_, 1, rowid);
+    if (sqlite3_step(read_row_) == SQLITE_ROW)
+        row_ = column_values(read_row_, 0);
     // Reset at once: a stepped statement would hold a read lock until the next call.
     sqlite3_reset(read_row_);
     if (row_.isEmpty())
@@ -345,6 +364,29 @@ bool Recordset::load_current_row()
         }
     }
     return true;
+}
+
+void Recordset::read_ahead()
+{
+    if (read_ahead_ == nullptr) {
+        read_ahead_ = prepare_single(sqlite3_db_handle(read_row_), "SELECT rowid, * FROM " + quoted_table_
+                                                                + " WHERE rowid >= ? ORDER BY rowid LIMIT ?");
+        if (read_ahead_ == nullptr)
+            return;
+    }
+    sqlite3_bind_int64(read_ahead_, 1, rowids_[position_]);
+    sqlite3_bind_int(read_ahead_, 2, read_ahead_rows);
+    qint64 read = 0;
+    while (read < read_ahead_bytes && sqlite3_step(read_ahead_) == SQLITE_ROW) {
+        QVector<QVariant> row = column_values(read_ahead_, 1);
+        const qint64 size = row_size(row);
+        if (cache_.bytes + size > row_cache_bytes)
+            break;
+        cache_.rows.insert(sqlite3_column_int64(read_ahead_, 0), std::move(row));
+        cache_.bytes += size;
+        read += size;
+    }
+    sqlite3_reset(read_ahead_);
 }
 
 int Recordset::ReadTextField(int column, QString& value)
@@ -529,4 +571,6 @@ void Recordset::finalize_statements()
     read_row_ = nullptr;
     sqlite3_finalize(write_row_);
     write_row_ = nullptr;
+    sqlite3_finalize(read_ahead_);
+    read_ahead_ = nullptr;
 }

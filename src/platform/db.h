@@ -83,6 +83,8 @@ public:
 
 private:
     bool load_current_row();
+    // Reads the current row and the rows after it into the cache.
+    void read_ahead();
     void drop_pending();
     void finalize_statements();
     int write_field(int column, const QVariant& value);
@@ -100,6 +102,7 @@ private:
     bool row_loaded_ = false;
     QVector<QVariant> row_;
     sqlite3_stmt* read_row_ = nullptr;
+    sqlite3_stmt* read_ahead_ = nullptr;
     // The statement of the last Update, kept while the table is open: a rewrite adds row after
     // row with the same columns.
     sqlite3_stmt* write_row_ = nullptr;
