@@ -37,7 +37,9 @@ SeatDatabase& seats(int count)
             slot->pictures.push_back(noisy_jpeg(i, kPictureBytes));
             rows.push_back({slot->pictures.back(), QStringLiteral("大厅%1号桌").arg(i + 1), QString::number(i + 1)});
         }
-        RawDb(slot->dir.database()).insert_rows(QStringLiteral("座子"), rows);
+        RawDb db(slot->dir.database());
+        db.insert_rows(QStringLiteral("座子"), rows);
+        db.exec("CREATE TABLE bench_other (x INTEGER)");
     }
     slot->dir.make_current();
     return *slot;
@@ -165,13 +167,26 @@ void restore_board(窗口_餐饮管理* main)
     main->repaint();
 }
 
+// A save by another window (its own connection) since the board last read 座子: the board's
+// recordset then reads every row afresh.
+void save_elsewhere(SeatDatabase& database)
+{
+    RawDb(database.dir.database()).exec("INSERT INTO bench_other VALUES (1)");
+}
+
 void BM_board_search_hit(benchmark::State& state)
 {
     const int count = 1000;
-    seats(count);
+    SeatDatabase& database = seats(count);
+    const bool after_save = state.range(0) == 1;
     auto* main = Window::LoadMain<窗口_餐饮管理>();
     main->repaint();
     for (auto _ : state) {
+        if (after_save) {
+            state.PauseTiming();
+            save_elsewhere(database);
+            state.ResumeTiming();
+        }
         search_last_table(main, count);
         state.PauseTiming();
         const bool hit = main->超级列表框_菜单->GetItemCount() == 1 && board_filtered == 1;
@@ -188,12 +203,14 @@ void BM_board_search_hit(benchmark::State& state)
 void BM_board_restore(benchmark::State& state)
 {
     const int count = 1000;
-    seats(count);
+    SeatDatabase& database = seats(count);
+    const bool after_save = state.range(0) == 1;
     auto* main = Window::LoadMain<窗口_餐饮管理>();
     main->repaint();
     for (auto _ : state) {
         state.PauseTiming();
         search_last_table(main, count);
+        if (after_save) save_elsewhere(database);
         state.ResumeTiming();
         restore_board(main);
         if (!board_complete(state, main, count) || board_filtered != 0) break;
@@ -209,10 +226,11 @@ BENCHMARK(BM_main_window_floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::k
     ->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_rows_read_bare)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
     ->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_board_search_hit)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_board_restore)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+// Argument 0: the board's rows as read before; 1: after a save by another window.
+BENCHMARK(BM_board_search_hit)->ArgName("after_save")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)
+    ->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_board_restore)->ArgName("after_save")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)
+    ->Repetitions(9)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
@@ -227,7 +245,9 @@ int main(int argc, char** argv)
         },
         {
             {"BM_main_window/1000", 250, "main window with 1000 tables"},
-            {"BM_board_search_hit", 30, "board search hit, 1000 tables"},
-            {"BM_board_restore", 30, "board restore, 1000 tables"},
+            {"BM_board_search_hit/after_save:0", 30, "board search hit, 1000 tables"},
+            {"BM_board_search_hit/after_save:1", 30, "board search hit after a save elsewhere"},
+            {"BM_board_restore/after_save:0", 30, "board restore, 1000 tables"},
+            {"BM_board_restore/after_save:1", 30, "board restore after a save elsewhere"},
         });
 }
