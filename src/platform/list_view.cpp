@@ -165,15 +165,20 @@ int ListView::InsertItem(int position, const QString& caption, int image_index)
 int ListView::InsertItem()
 {
     if (!report_) return -1;
-    auto* item = new QTreeWidgetItem(report_view_);
-    return report_view_->indexOfTopLevelItem(item);
+    new QTreeWidgetItem(report_view_); // appended as the last row
+    cells_.append(QStringList());
+    return int(cells_.size()) - 1;
 }
 
 void ListView::SetItemText(int row, int column, const QString& text)
 {
     if (report_) {
-        if (QTreeWidgetItem* item = report_view_->topLevelItem(row); item && column >= 0 && column < report_view_->columnCount())
+        if (QTreeWidgetItem* item = report_view_->topLevelItem(row); item && column >= 0 && column < report_view_->columnCount()) {
             item->setText(column, text);
+            QStringList& cells = cells_[row];
+            if (cells.size() <= column) cells.resize(column + 1);
+            cells[column] = text;
+        }
     } else if (QListWidgetItem* item = pictures_->item(row); item && column == 0) {
         item->setText(text);
     }
@@ -182,8 +187,10 @@ void ListView::SetItemText(int row, int column, const QString& text)
 QString ListView::GetItemText(int row, int column) const
 {
     if (report_) {
-        const QTreeWidgetItem* item = report_view_->topLevelItem(row);
-        return item && column >= 0 && column < report_view_->columnCount() ? item->text(column) : QString();
+        // A row holds no text past the columns there are: SetItemText writes only those.
+        if (row < 0 || row >= cells_.size() || column < 0) return {};
+        const QStringList& cells = cells_[row];
+        return column < cells.size() ? cells[column] : QString();
     }
     const QListWidgetItem* item = pictures_->item(row);
     return item && column == 0 ? item->text() : QString();
@@ -196,8 +203,12 @@ int ListView::GetItemCount() const
 
 void ListView::Clear()
 {
-    if (report_) report_view_->clear();
-    else pictures_->clear();
+    if (report_) {
+        report_view_->clear();
+        cells_.clear();
+    } else {
+        pictures_->clear();
+    }
 }
 
 int ListView::current_index() const

@@ -70,4 +70,7 @@ private:
     ImageGroup group_;
     QListWidget* pictures_ = nullptr;
     QTreeWidget* report_view_ = nullptr;
+    // The report view's cell texts by row, as set: read back without a walk through the tree's
+    // items, which cost most of an order's read-out.
+    QList<QStringList> cells_;
 };
