@@ -38,15 +38,7 @@ QStringList dish_types()
     组合框_类型1 = new ComboBox(window, QRect(380, 140, 100, 20), dish_types());
     画板1 = new Canvas(window, QRect(136, 80, 120, 100));
 
-    HeaderRow row;
-    row.box = QRect(-510, 0, 992, 25);
-    row.banner = QStringLiteral("header_banner_wide.gif");
-    row.title = QStringLiteral("窗口_菜品修改");
-    row.title_place = QRect(8, 5, 100, 16);
-    row.close_at = QPoint(963, 4);
-    row.maximise_at = QPoint(932, 4);
-    row.minimise_at = QPoint(903, 8);
-    const Header header = build_header(*this, row);
+    const Header header = build_header(*this, wide_strip_header(-510, QStringLiteral("窗口_菜品修改")));
     图片框1 = header.box;
     透明标签4 = header.title;
     图形_关闭 = header.close;

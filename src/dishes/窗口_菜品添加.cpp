@@ -47,15 +47,7 @@ QString incomplete_message(bool name_empty, bool price_empty, bool type_empty)
     透明标签3 = new TransparentLabel(window, QRect(411, 149, 48, 20), QStringLiteral("设置分类"), Qt::blue);
     画板1 = new Canvas(window, QRect(144, 112, 88, 104));
 
-    HeaderRow row;
-    row.box = QRect(-509, 0, 992, 25);
-    row.banner = QStringLiteral("header_banner_wide.gif");
-    row.title = QStringLiteral("窗口_菜品添加");
-    row.title_place = QRect(8, 5, 100, 16);
-    row.close_at = QPoint(963, 4);
-    row.maximise_at = QPoint(932, 4);
-    row.minimise_at = QPoint(903, 8);
-    const Header header = build_header(*this, row);
+    const Header header = build_header(*this, wide_strip_header(-509, QStringLiteral("窗口_菜品添加")));
     图片框1 = header.box;
     透明标签5 = header.title;
     图形_关闭 = header.close;

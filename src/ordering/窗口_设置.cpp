@@ -11,15 +11,7 @@
     透明标签1 = new TransparentLabel(window, QRect(102, 77, 144, 66),
                                      QStringLiteral("微信二维码地址；\r\n\r\n\r\n\r\n支付宝二维码地址；"));
 
-    HeaderRow row;
-    row.box = QRect(-509, 0, 992, 25);
-    row.banner = QStringLiteral("header_banner_wide.gif");
-    row.title = QStringLiteral("窗口_设置");
-    row.title_place = QRect(8, 5, 100, 16);
-    row.close_at = QPoint(963, 4);
-    row.maximise_at = QPoint(932, 4);
-    row.minimise_at = QPoint(903, 8);
-    const Header header = build_header(*this, row);
+    const Header header = build_header(*this, wide_strip_header(-509, QStringLiteral("窗口_设置")));
     图片框1 = header.box;
     透明标签5 = header.title;
     图形_关闭 = header.close;

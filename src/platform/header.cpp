@@ -47,6 +47,19 @@ Header build_header(Window& window, const HeaderRow& row)
     return header;
 }
 
+HeaderRow wide_strip_header(int box_left, const QString& title)
+{
+    HeaderRow row;
+    row.box = QRect(box_left, 0, 992, 25);
+    row.banner = QStringLiteral("header_banner_wide.gif");
+    row.title = title;
+    row.title_place = QRect(8, 5, 100, 16);
+    row.close_at = QPoint(963, 4);
+    row.maximise_at = QPoint(932, 4);
+    row.minimise_at = QPoint(903, 8);
+    return row;
+}
+
 void close_own_window(Window& window)
 {
     window.Close();

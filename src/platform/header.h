@@ -21,6 +21,10 @@ struct HeaderRow {
     bool drags = true;            // a left-button press on the box drags the window
 };
 
+// The thin strip of the wide banner that the small dish and settings windows carry: the banner
+// drawn from `box_left`, the title at the left, the caption images at the banner's right end.
+HeaderRow wide_strip_header(int box_left, const QString& title);
+
 struct Header {
     PictureBox* box = nullptr;
     TransparentLabel* title = nullptr;
