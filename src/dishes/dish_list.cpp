@@ -18,6 +18,18 @@ ListView* open_dish_list()
     return window ? window->超级列表框1 : nullptr;
 }
 
+bool move_to_dish(Recordset& dishes, const QString& name)
+{
+    const int rows = dishes.record_count();
+    for (int i = 0; i < rows; ++i) {
+        QString stored;
+        dishes.ReadTextField(1, stored);
+        if (stored == name) return true;
+        dishes.MoveNext();
+    }
+    return false;
+}
+
 void rebuild_dish_list(ListView* list, DbConnection& connection, Recordset& recordset, ImageGroup& group,
                        RebuildSteps steps)
 {

@@ -15,6 +15,10 @@ QString dish_caption(const QString& name);
 // The dish list of the open dish-management window, or null when that window is not open.
 ListView* open_dish_list();
 
+// Walks the open 菜谱 recordset from its current row to the first row whose name (column 1) is
+// exactly `name`; true with that row current, false past the last row.
+bool move_to_dish(Recordset& dishes, const QString& name);
+
 struct RebuildSteps {
     bool clear_first;
     bool connect_first; // connect to db_path and attach the recordset before reading

@@ -59,24 +59,17 @@ void 窗口_菜品修改::created()
     if (数据库连接1.Open(db_path, QString()) != 1) return;
     记录集1.SetConnection(数据库连接1);
     if (记录集1.Open(kDishTable, 2) != 1) return;
-    const int rows = 记录集1.record_count();
-    for (int i = 0; i < rows; ++i) {
-        QString name;
-        记录集1.ReadTextField(1, name);
-        if (name == context_dish_name) {
-            QByteArray picture;
-            QString price;
-            QString type;
-            记录集1.ReadBytesField(0, picture);
-            记录集1.ReadTextField(2, price);
-            记录集1.ReadTextField(4, type);
-            编辑框_名称->set_content(name);
-            编辑框_价格->set_content(price);
-            组合框_类型->set_content(type);
-            图片框_菜品图片->set_picture(picture);
-            break;
-        }
-        记录集1.MoveNext();
+    if (move_to_dish(记录集1, context_dish_name)) {
+        QByteArray picture;
+        QString price;
+        QString type;
+        记录集1.ReadBytesField(0, picture);
+        记录集1.ReadTextField(2, price);
+        记录集1.ReadTextField(4, type);
+        编辑框_名称->set_content(context_dish_name);
+        编辑框_价格->set_content(price);
+        组合框_类型->set_content(type);
+        图片框_菜品图片->set_picture(picture);
     }
     记录集1.Close();
 }
@@ -84,18 +77,7 @@ void 窗口_菜品修改::created()
 void 窗口_菜品修改::按钮2_clicked()
 {
     // The save uses the connection made when the window opened.
-    if (记录集1.Open(kDishTable, 2) == 1) {
-        const int rows = 记录集1.record_count();
-        for (int i = 0; i < rows; ++i) {
-            QString name;
-            记录集1.ReadTextField(1, name);
-            if (name == context_dish_name) {
-                save_current_row();
-                break;
-            }
-            记录集1.MoveNext();
-        }
-    }
+    if (记录集1.Open(kDishTable, 2) == 1 && move_to_dish(记录集1, context_dish_name)) save_current_row();
     记录集1.Close();
     rebuild_dish_list(open_dish_list(), 数据库连接1, 记录集1, modify_image_group,
                       {.clear_first = true, .connect_first = false});

@@ -78,25 +78,17 @@ void 窗口_菜品管理::超级列表框1_item_selected()
     selected_dish_name = 超级列表框1->GetItemText(超级列表框1->current_index());
     if (!open_dish_table()) return;
     透明_名称->set_caption(selected_dish_name);
-    const int rows = 记录集1.record_count();
-    for (int i = 0; i < rows; ++i) {
-        QString name;
-        记录集1.ReadTextField(1, name);
-        if (name == selected_dish_name) {
-            QByteArray picture;
-            QString price;
-            QString type;
-            记录集1.ReadBytesField(0, picture);
-            记录集1.ReadTextField(2, price);
-            记录集1.ReadTextField(4, type);
-            透明_价格->set_caption(price + QStringLiteral("元"));
-            图片框_菜图->set_picture(picture);
-            透明_类型->set_caption(type);
-            记录集1.Close();
-            return;
-        }
-        记录集1.MoveNext();
-    }
+    if (!move_to_dish(记录集1, selected_dish_name)) return;
+    QByteArray picture;
+    QString price;
+    QString type;
+    记录集1.ReadBytesField(0, picture);
+    记录集1.ReadTextField(2, price);
+    记录集1.ReadTextField(4, type);
+    透明_价格->set_caption(price + QStringLiteral("元"));
+    图片框_菜图->set_picture(picture);
+    透明_类型->set_caption(type);
+    记录集1.Close();
 }
 
 void 窗口_菜品管理::超级列表框1_right_clicked()
@@ -113,23 +105,13 @@ void 窗口_菜品管理::open_add_dish_window()
 
 void 窗口_菜品管理::菜单项_删除菜品_clicked()
 {
-    if (!open_dish_table()) return;
-    const int rows = 记录集1.record_count();
-    for (int i = 0; i < rows; ++i) {
-        QString name;
-        记录集1.ReadTextField(1, name);
-        if (name != selected_dish_name) {
-            记录集1.MoveNext();
-            continue;
-        }
-        if (MessageBox("是否确认删除此[" + selected_dish_name + "]吗", MB_OKCANCEL) != IDOK) return;
-        if (记录集1.Delete(1) != 1) return;
-        MessageBox(QStringLiteral("删除成功"));
-        记录集1.Close();
-        ImageGroup group;
-        rebuild_dish_list(超级列表框1, 数据库连接1, 记录集1, group, {.clear_first = true, .connect_first = true});
-        return;
-    }
+    if (!open_dish_table() || !move_to_dish(记录集1, selected_dish_name)) return;
+    if (MessageBox("是否确认删除此[" + selected_dish_name + "]吗", MB_OKCANCEL) != IDOK) return;
+    if (记录集1.Delete(1) != 1) return;
+    MessageBox(QStringLiteral("删除成功"));
+    记录集1.Close();
+    ImageGroup group;
+    rebuild_dish_list(超级列表框1, 数据库连接1, 记录集1, group, {.clear_first = true, .connect_first = true});
 }
 
 void 窗口_菜品管理::菜单项_修改菜品_clicked()
