@@ -37,46 +37,33 @@ qint64 data_version(sqlite3* db)
     return version;
 }
 
-// A walk that meets a row not cached reads it and the rows after it in one statement: one
+// A walk that meets a row not read yet reads it and the rows after it in one statement: one
 // lock for a batch instead of one per row.
-constexpr int read_ahead_rows = 64;
-constexpr qint64 read_ahead_bytes = 4 * 1024 * 1024;
+constexpr int batch_rows = 64;
+constexpr qint64 batch_bytes = 4 * 1024 * 1024;
 
-// The values of the statement's current row from column `first` on.
-QVector<QVariant> column_values(sqlite3_stmt* stmt, int first)
+// The statement's value in column `i`: invalid for NULL, QByteArray for bytes, QString else.
+QVariant column_value(sqlite3_stmt* stmt, int i)
 {
-    QVector<QVariant> row;
-    const int count = sqlite3_column_count(stmt);
-    row.reserve(count - first);
-    for (int i = first; i < count; ++i) {
-        switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_NULL:
-            row.append(QVariant());
-            break;
-        case SQLITE_BLOB: {
-            const void* data = sqlite3_column_blob(stmt, i);
-            const int size = sqlite3_column_bytes(stmt, i);
-            row.append(QByteArray(static_cast<const char*>(data), size));
-            break;
-        }
-        default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            const int size = sqlite3_column_bytes(stmt, i);
-            row.append(QString::fromUtf8(text, size));
-            break;
-        }
-        }
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(stmt, i);
+        const int size = sqlite3_column_bytes(stmt, i);
+        return QByteArray(static_cast<const char*>(data), size);
     }
-    return row;
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        const int size = sqlite3_column_bytes(stmt, i);
+        return QString::fromUtf8(text, size);
+    }
+    }
 }
 
-qint64 row_size(const QVector<QVariant>& row)
+qint64 value_size(const QVariant& value)
 {
-    qint64 size = 0;
-    for (const QVariant& value : row)
-        size += 32 + (value.typeId() == QMetaType::QByteArray ? value.toByteArray().size()
-                                                              : value.toString().size() * 2);
-    return size;
+    return 32 + (value.typeId() == QMetaType::QByteArray ? value.toByteArray().size() : value.toString().size() * 2);
 }
 
 bool exec_simple(sqlite3* db, const char* sql)
@@ -157,32 +144,36 @@ std::optional<QString> quote_identifier(const QString& name)
 
 // ---------------------------------------------------------------------------------------------
 
-DbConnection::~DbConnection()
+// One SQLite connection per file, shared by every DbConnection to it. A transaction is the
+// connection's at a time: while it is open, the others neither begin one nor write.
+struct SharedSqlite {
+    sqlite3* db = nullptr;
+    QString path;
+    int users = 0;
+    const DbConnection* in_transaction = nullptr;
+};
+
+namespace {
+
+QHash<QString, SharedSqlite*>& shared_connections()
 {
-    // close_v2 waits for any statement a recordset still holds before freeing the handle.
-    if (db_ != nullptr)
-        sqlite3_close_v2(db_);
+    static QHash<QString, SharedSqlite*> connections;
+    return connections;
 }
 
-int DbConnection::Open(const QString& path, const QString&)
+bool has_moved(sqlite3* db)
 {
-    if (db_ != nullptr) {
-        // SQLite refuses every write into a file that was deleted or replaced since it was
-        // opened; connecting again reaches the file now at the path, or fails without one.
-        int moved = 0;
-        if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved)
-            return 1;
-        sqlite3_close_v2(db_); // a recordset's statements keep the old one until they end
-        db_ = nullptr;
-        note_write(); // rows cached from the old file are no longer the database's
-    }
-    // An absolute path to a file: SQLite would take "" or ":memory:" for a private database.
-    const QFileInfo file(path);
-    if (path.isEmpty() || !file.isFile())
-        return 0;
+    // SQLite refuses every write into a file that was deleted or replaced since it was opened.
+    int moved = 0;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved;
+}
+
+// A new SQLite connection to the file, ready for the program's writes; nullptr when the file
+// cannot be written or is no database.
+sqlite3* open_sqlite(const QString& path)
+{
     sqlite3* db = nullptr;
-    const QByteArray name = file.absoluteFilePath().toUtf8();
-    bool ok = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     // SQLite falls back to read-only for a write-protected file; the program writes, so a
     // connection that cannot would turn every later save into a silent loss.
     if (ok)
@@ -200,17 +191,83 @@ int DbConnection::Open(const QString& path, const QString&)
         ok = exec_simple(db, "PRAGMA synchronous=FULL");
     if (!ok) {
         sqlite3_close_v2(db);
-        return 0;
+        return nullptr;
     }
-    db_ = db;
+    return db;
+}
+
+} // namespace
+
+DbConnection::~DbConnection()
+{
+    release();
+}
+
+void DbConnection::release()
+{
+    if (shared_ == nullptr)
+        return;
+    if (shared_->in_transaction == this)
+        shared_->in_transaction = nullptr;
+    if (--shared_->users == 0) {
+        auto& connections = shared_connections();
+        if (connections.value(shared_->path) == shared_)
+            connections.remove(shared_->path);
+        // close_v2 waits for any statement a recordset still holds before freeing the handle.
+        sqlite3_close_v2(shared_->db);
+        delete shared_;
+    }
+    shared_ = nullptr;
+}
+
+sqlite3* DbConnection::handle() const
+{
+    return shared_ ? shared_->db : nullptr;
+}
+
+bool DbConnection::may_write() const
+{
+    return shared_ != nullptr && (shared_->in_transaction == nullptr || shared_->in_transaction == this);
+}
+
+int DbConnection::Open(const QString& path, const QString&)
+{
+    if (shared_ != nullptr) {
+        // Connecting again reaches the file now at the path, or fails without one.
+        if (!has_moved(shared_->db))
+            return 1;
+        release(); // a recordset's statements keep the old connection until they end
+        note_write(); // rows cached from the old file are no longer the database's
+    }
+    // An absolute path to a file: SQLite would take "" or ":memory:" for a private database.
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile())
+        return 0;
+    const QString name = file.absoluteFilePath();
+    auto& connections = shared_connections();
+    SharedSqlite* shared = connections.value(name);
+    if (shared != nullptr && has_moved(shared->db)) {
+        // Another file stands at the path now; the connections to the old one keep it.
+        connections.remove(name);
+        shared = nullptr;
+    }
+    if (shared == nullptr) {
+        sqlite3* db = open_sqlite(name);
+        if (db == nullptr)
+            return 0;
+        shared = new SharedSqlite{db, name};
+        connections.insert(name, shared);
+    }
+    ++shared->users;
+    shared_ = shared;
     return 1;
 }
 
 int DbConnection::Execute(const QString& statement)
 {
-    if (db_ == nullptr)
+    if (!may_write())
         return 0;
-    sqlite3_stmt* stmt = prepare_single(db_, statement);
+    sqlite3_stmt* stmt = prepare_single(handle(), statement);
     if (stmt == nullptr)
         return 0;
     note_write();
@@ -226,15 +283,28 @@ int DbConnection::Execute(const QString& statement)
 Transaction::Transaction(DbConnection& connection) : connection_(connection)
 {
     // IMMEDIATE takes the write lock now, so a rewrite never fails halfway for want of it.
-    active_ = connection_.is_open() && exec_simple(connection_.handle(), "BEGIN IMMEDIATE");
+    active_ = connection_.is_open() && connection_.shared_->in_transaction == nullptr
+              && exec_simple(connection_.handle(), "BEGIN IMMEDIATE");
+    if (active_)
+        connection_.shared_->in_transaction = &connection_;
 }
 
 Transaction::~Transaction()
 {
     if (active_) {
         note_write(); // rows read inside it may be undone
-        exec_simple(connection_.handle(), "ROLLBACK");
+        if (connection_.is_open())
+            exec_simple(connection_.handle(), "ROLLBACK");
+        leave();
     }
+}
+
+void Transaction::leave()
+{
+    active_ = false;
+    // A connection that reached a new file meanwhile left its transaction with the old one.
+    if (connection_.is_open() && connection_.shared_->in_transaction == &connection_)
+        connection_.shared_->in_transaction = nullptr;
 }
 
 bool Transaction::commit()
@@ -242,9 +312,9 @@ bool Transaction::commit()
     if (!active_)
         return false;
     note_write(); // a failed commit may roll back
-    if (!exec_simple(connection_.handle(), "COMMIT"))
+    if (!connection_.is_open() || !exec_simple(connection_.handle(), "COMMIT"))
         return false;
-    active_ = false;
+    leave();
     return true;
 }
 
@@ -285,13 +355,15 @@ int Recordset::Open(const QString& table, int mode)
     if (rc != SQLITE_DONE)
         return 0;
 
-    sqlite3_stmt* read = prepare_single(db, "SELECT * FROM " + *quoted + " WHERE rowid=?");
-    if (read == nullptr)
+    // The column list; the statement only describes the table and never runs.
+    sqlite3_stmt* describe = prepare_single(db, "SELECT * FROM " + *quoted);
+    if (describe == nullptr)
         return 0;
     QVector<QString> columns;
-    const int count = sqlite3_column_count(read);
+    const int count = sqlite3_column_count(describe);
     for (int i = 0; i < count; ++i)
-        columns.append(QString::fromUtf8(sqlite3_column_name(read, i)));
+        columns.append(QString::fromUtf8(sqlite3_column_name(describe, i)));
+    sqlite3_finalize(describe);
 
     // Read after the row ids, so that a commit by another connection before them is seen.
     const qint64 version = data_version(db);
@@ -303,7 +375,7 @@ int Recordset::Open(const QString& table, int mode)
     quoted_table_ = *quoted;
     columns_ = std::move(columns);
     rowids_ = std::move(rowids);
-    read_row_ = read;
+    wanted_ = QBitArray(count);
     position_ = 0;
     open_ = true;
     return 1;
@@ -320,92 +392,110 @@ void Recordset::MoveNext()
         ++position_;
 }
 
-bool Recordset::load_current_row()
+const QVariant* Recordset::cached_value(qint64 rowid, int column)
 {
-    if (row_loaded_)
-        return !row_.isEmpty();
-    row_loaded_ = true;
-    row_.clear();
-    if (adding_) {
-        row_.fill(QVariant(), columns_.size());
-        return true;
-    }
-    if (!open_ || position_ >= rowids_.size())
-        return false;
-    const qint64 rowid = rowids_[position_];
     if (cache_.program_writes != program_writes) {
         cache_.rows.clear();
         cache_.bytes = 0;
         cache_.program_writes = program_writes;
+        batch_.clear();
     }
-    if (const auto cached = cache_.rows.constFind(rowid); cached != cache_.rows.cend()) {
-        row_ = *cached;
-        return true;
+    for (const QHash<qint64, Row>* rows : {&cache_.rows, &batch_}) {
+        const auto found = rows->constFind(rowid);
+        if (found != rows->cend() && found->read.testBit(column))
+            return &found->values[column];
     }
-    if (cache_.data_version >= 0 && cache_.bytes < row_cache_bytes) {
-        read_ahead();
-        if (const auto cached = cache_.rows.constFind(rowid); cached != cache_.rows.cend()) {
-            row_ = *cached;
-            return true;
-        }
-    }
-    sqlite3_bind_int64(read_row_, 1, rowid);
-    if (sqlite3_step(read_row_) == SQLITE_ROW)
-        row_ = column_values(read_row_, 0);
-    // Reset at once: a stepped statement would hold a read lock until the next call.
-    sqlite3_reset(read_row_);
-    if (row_.isEmpty())
-        return false;
-    if (cache_.data_version >= 0) {
-        const qint64 size = row_size(row_);
-        if (cache_.bytes + size <= row_cache_bytes) {
-            cache_.rows.insert(rowid, row_);
-            cache_.bytes += size;
-        }
-    }
-    return true;
+    return nullptr;
 }
 
-void Recordset::read_ahead()
+const QVariant* Recordset::current_value(int column)
 {
-    if (read_ahead_ == nullptr) {
-        read_ahead_ = prepare_single(sqlite3_db_handle(read_row_), "SELECT rowid, * FROM " + quoted_table_
-                                                                + " WHERE rowid >= ? ORDER BY rowid LIMIT ?");
-        if (read_ahead_ == nullptr)
+    if (!open_ || at_end() || column < 0 || column >= columns_.size())
+        return nullptr;
+    if (const QVariant* pending = pending_value(column))
+        return pending;
+    if (adding_) {
+        static const QVariant null_value;
+        return &null_value;
+    }
+    const qint64 rowid = rowids_[position_];
+    if (const QVariant* value = cached_value(rowid, column))
+        return value;
+    wanted_.setBit(column);
+    read_batch(rowid);
+    return cached_value(rowid, column);
+}
+
+void Recordset::read_batch(qint64 rowid)
+{
+    // The wanted columns the row lacks; the rows after it lack the same ones as a rule.
+    const Row* known = nullptr;
+    for (const QHash<qint64, Row>* rows : {&cache_.rows, &batch_})
+        if (const auto found = rows->constFind(rowid); found != rows->cend() && known == nullptr)
+            known = &*found;
+    QVector<int> columns;
+    for (int column = 0; column < wanted_.size(); ++column)
+        if (wanted_.testBit(column) && (known == nullptr || !known->read.testBit(column)))
+            columns.append(column);
+    if (read_batch_ == nullptr || columns != batch_columns_) {
+        sqlite3_finalize(read_batch_);
+        QStringList names;
+        for (const int column : columns)
+            names.append(*quote_identifier(columns_[column]));
+        read_batch_ = prepare_single(connection_->handle(), "SELECT rowid, " + names.join(u',') + " FROM "
+                                                                + quoted_table_ + " WHERE rowid >= ? ORDER BY rowid LIMIT ?");
+        batch_columns_ = read_batch_ ? columns : QVector<int>();
+        if (read_batch_ == nullptr)
             return;
     }
-    sqlite3_bind_int64(read_ahead_, 1, rowids_[position_]);
-    sqlite3_bind_int(read_ahead_, 2, read_ahead_rows);
+    batch_.clear();
+    sqlite3_bind_int64(read_batch_, 1, rowid);
+    sqlite3_bind_int(read_batch_, 2, batch_rows);
+    const bool caching = cache_.data_version >= 0;
     qint64 read = 0;
-    while (read < read_ahead_bytes && sqlite3_step(read_ahead_) == SQLITE_ROW) {
-        QVector<QVariant> row = column_values(read_ahead_, 1);
-        const qint64 size = row_size(row);
-        if (cache_.bytes + size > row_cache_bytes)
-            break;
-        cache_.rows.insert(sqlite3_column_int64(read_ahead_, 0), std::move(row));
-        cache_.bytes += size;
+    while (read < batch_bytes && sqlite3_step(read_batch_) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(read_batch_, 0);
+        qint64 size = 0;
+        QVarLengthArray<QVariant, 8> values;
+        for (int i = 0; i < int(columns.size()); ++i) {
+            values.append(column_value(read_batch_, i + 1));
+            size += value_size(values.last());
+        }
+        const bool cached = caching && cache_.bytes + size <= row_cache_bytes;
+        Row& row = (cached ? cache_.rows : batch_)[id];
+        if (row.values.isEmpty()) {
+            row.values.resize(columns_.size());
+            row.read = QBitArray(int(columns_.size()));
+        }
+        for (int i = 0; i < int(columns.size()); ++i) {
+            row.values[columns[i]] = std::move(values[i]);
+            row.read.setBit(columns[i]);
+        }
+        if (cached)
+            cache_.bytes += size;
         read += size;
     }
-    sqlite3_reset(read_ahead_);
+    // Reset at once: a stepped statement would hold a read lock until the next call.
+    sqlite3_reset(read_batch_);
 }
 
 int Recordset::ReadTextField(int column, QString& value)
 {
     value.clear();
-    if (!load_current_row() || column < 0 || column >= row_.size())
+    const QVariant* stored = current_value(column);
+    if (stored == nullptr)
         return 0;
-    const QVariant* pending = pending_value(column);
-    value = as_text(pending ? *pending : row_[column]);
+    value = as_text(*stored);
     return 1;
 }
 
 int Recordset::ReadBytesField(int column, QByteArray& value)
 {
     value.clear();
-    if (!load_current_row() || column < 0 || column >= row_.size())
+    const QVariant* stored = current_value(column);
+    if (stored == nullptr)
         return 0;
-    const QVariant* pending = pending_value(column);
-    value = as_bytes(pending ? *pending : row_[column]);
+    value = as_bytes(*stored);
     return 1;
 }
 
@@ -453,6 +543,8 @@ int Recordset::Update()
 {
     if (!open_ || pending_.empty())
         return 1;
+    if (!connection_->may_write())
+        return 0;
     note_write();
     sqlite3* db = connection_->handle();
     QVarLengthArray<int, 8> columns;
@@ -511,7 +603,7 @@ int Recordset::Update()
 
 int Recordset::Delete(int what)
 {
-    if (!open_ || (what != 1 && what != 3))
+    if (!open_ || (what != 1 && what != 3) || !connection_->may_write())
         return 0;
     note_write();
     sqlite3* db = connection_->handle();
@@ -555,22 +647,21 @@ void Recordset::Close()
     quoted_table_.clear();
     columns_.clear();
     rowids_.clear();
+    wanted_.clear();
+    batch_.clear();
     position_ = 0;
 }
 
 void Recordset::drop_pending()
 {
     pending_.clear();
-    row_loaded_ = false;
-    row_.clear();
 }
 
 void Recordset::finalize_statements()
 {
-    sqlite3_finalize(read_row_);
-    read_row_ = nullptr;
+    sqlite3_finalize(read_batch_);
+    read_batch_ = nullptr;
+    batch_columns_.clear();
     sqlite3_finalize(write_row_);
     write_row_ = nullptr;
-    sqlite3_finalize(read_ahead_);
-    read_ahead_ = nullptr;
 }

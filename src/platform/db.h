@@ -1,6 +1,9 @@
 #pragma once
 // Database access over SQLite: a connection per window and a recordset that walks one table.
+// The windows' connections to one file share one SQLite connection underneath, so that the
+// schema (a table per dining table) is read once per program, not once per window.
 
+#include <QBitArray>
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -12,6 +15,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct SharedSqlite;
 
 class DbConnection {
 public:
@@ -26,11 +30,17 @@ public:
     // Runs one statement; 1 = done.
     int Execute(const QString& statement);
 
-    bool is_open() const { return db_ != nullptr; }
-    sqlite3* handle() const { return db_; }
+    bool is_open() const { return shared_ != nullptr; }
+    sqlite3* handle() const;
+    // false while another connection's transaction is open on the shared SQLite connection:
+    // a write now would become part of that transaction.
+    bool may_write() const;
 
 private:
-    sqlite3* db_ = nullptr;
+    friend class Transaction;
+    void release();
+
+    SharedSqlite* shared_ = nullptr;
 };
 
 // Everything between construction and commit() is one transaction; without a successful
@@ -47,6 +57,8 @@ public:
     bool commit();
 
 private:
+    void leave();
+
     DbConnection& connection_;
     bool active_ = false;
 };
@@ -82,9 +94,15 @@ public:
     bool at_end() const { return !adding_ && position_ >= rowids_.size(); }
 
 private:
-    bool load_current_row();
-    // Reads the current row and the rows after it into the cache.
-    void read_ahead();
+    struct Row {
+        QVector<QVariant> values;
+        QBitArray read; // the columns read so far
+    };
+    // The current row's value of `column`, read with the columns the walk has asked for (in a
+    // batch of the rows after it); nullptr when there is no current row or no such column.
+    const QVariant* current_value(int column);
+    const QVariant* cached_value(qint64 rowid, int column);
+    void read_batch(qint64 rowid);
     void drop_pending();
     void finalize_statements();
     int write_field(int column, const QVariant& value);
@@ -99,10 +117,12 @@ private:
     bool adding_ = false;
     // Columns written since the row became current, in column order.
     QVarLengthArray<std::pair<int, QVariant>, 8> pending_;
-    bool row_loaded_ = false;
-    QVector<QVariant> row_;
-    sqlite3_stmt* read_row_ = nullptr;
-    sqlite3_stmt* read_ahead_ = nullptr;
+    // Columns read since Open: a walk reads the same few of every row, and only those are read
+    // from the database (a dish's picture stays there when only its name is shown).
+    QBitArray wanted_;
+    // The statement of the last batch read and the columns it reads.
+    sqlite3_stmt* read_batch_ = nullptr;
+    QVector<int> batch_columns_;
     // The statement of the last Update, kept while the table is open: a rewrite adds row after
     // row with the same columns.
     sqlite3_stmt* write_row_ = nullptr;
@@ -111,16 +131,18 @@ private:
 
     // Rows read before, by rowid, kept across Close: a walk of a table that nothing has changed
     // since takes them from here instead of reading every picture again. Dropped on any write
-    // by the program and on any commit by another connection (db.cpp).
+    // by the program and on any commit by another program (db.cpp).
     struct RowCache {
         QString table;
         QVector<QString> columns;
         qint64 data_version = -1; // -1: nothing is cached
         quint64 program_writes = 0;
-        QHash<qint64, QVector<QVariant>> rows;
+        QHash<qint64, Row> rows;
         qint64 bytes = 0;
     };
     RowCache cache_;
+    // The last batch's rows that found no room in the cache.
+    QHash<qint64, Row> batch_;
 };
 
 // The name as one SQLite identifier, with every double quote inside doubled; nullopt for a name
