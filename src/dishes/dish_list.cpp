@@ -43,29 +43,21 @@ void rebuild_dish_list(ListView* list, DbConnection& connection, Recordset& reco
         if (connection.Open(db_path, QString()) != 1) return;
         recordset.SetConnection(connection);
     }
-    const QString table = QStringLiteral("菜谱");
-    if (recordset.Open(table, 2) != 1) return;
-    // Pictures first: every row adds exactly one entry, an empty one included, so that item k
-    // shows picture k.
-    const int pictures = recordset.record_count();
-    for (int i = 0; i < pictures; ++i) {
-        QByteArray picture;
-        recordset.ReadBytesField(0, picture);
-        AddImageToGroup(group, picture);
-        recordset.MoveNext();
-    }
-    recordset.Close();
-    list->set_image_group(group);
-
-    if (recordset.Open(table, 2) != 1) return;
+    if (recordset.Open(QStringLiteral("菜谱"), 2) != 1) return;
+    // One walk: every row adds exactly one picture, an empty one included, so that item k
+    // shows picture k; the group goes to the list once, after the walk.
     const int rows = recordset.record_count();
     for (int i = 0; i < rows; ++i) {
+        QByteArray picture;
         QString name;
+        recordset.ReadBytesField(0, picture);
         recordset.ReadTextField(1, name);
+        AddImageToGroup(group, picture);
         list->InsertItem(i, dish_caption(name), i);
         recordset.MoveNext();
     }
     recordset.Close();
+    list->set_image_group(group);
 }
 
 void pick_dish_picture(CommonDialog& dialog, const Canvas& canvas, PictureBox& box)

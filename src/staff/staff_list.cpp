@@ -29,8 +29,10 @@ void rebuild_staff_list(ListView& list, DbConnection& connection, Recordset& rec
         recordset.ReadTextField(17, number);
         recordset.ReadTextField(1, name);
         AddImageToGroup(staff_image_group, photo);
-        list.set_image_group(staff_image_group);
         list.InsertItem(list.GetItemCount(), staff_caption(name, number), 0);
         recordset.MoveNext();
     }
+    // Handed over once: the list keeps its own copy, and a copy per row would grow with the
+    // square of the rows.
+    list.set_image_group(staff_image_group);
 }
