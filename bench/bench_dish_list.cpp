@@ -1,52 +1,29 @@
-// The dish list rebuilt after an add, every dish with its own 100 x 100 picture, with the dish
-// management window open and painted. Also the whole add as the user clicks it (the new row stored
-// durably, the list rebuilt), for reference.
+// The dish management window opened on N dishes, each with its own 100 x 100 picture, until it is
+// exposed and painted. Floor: the pictures and names read with bare SQLite, the pictures that the
+// list shows in its visible area decoded and scaled to its 100 x 100, and an empty window of the
+// same size shown and painted.
 
 #include <sqlite3.h>
 
-#include <QTest>
+#include <QBuffer>
+#include <QImageReader>
 #include <map>
 #include <memory>
 
 #include "app/program_values.h"
 #include "bench_support.h"
-#include "dishes/dish_list.h"
-#include "dishes/窗口_菜品添加.h"
 #include "dishes/窗口_菜品管理.h"
 
 namespace {
 
+// More rows than the list can ever show at once: they get new bytes before each opening.
+constexpr int kFreshRows = 60;
+
 struct DishDatabase {
     BenchDir dir;
+    int rows_in_view = 0;
+    QSize window_size;
 };
-
-DishDatabase& dishes(int count)
-{
-    static std::map<int, std::unique_ptr<DishDatabase>> made;
-    auto& slot = made[count];
-    if (!slot) {
-        slot = std::make_unique<DishDatabase>();
-        std::vector<QVariantList> rows;
-        for (int i = 1; i <= count; ++i)
-            rows.push_back({noisy_png(i), QStringLiteral("菜品%1").arg(i), QString::number(i % 50 + 1), QString(),
-                            QStringLiteral("热菜"), QStringLiteral("主食")});
-        RawDb db(slot->dir.database());
-        db.insert_rows(QStringLiteral("菜谱"), rows);
-        db.insert_rows(QStringLiteral("分类设置"), {{QString(), QStringLiteral("凉菜")}, {QString(), QStringLiteral("主食")}});
-    }
-    slot->dir.make_current();
-    db_path = slot->dir.database();
-    return *slot;
-}
-
-bool list_holds(benchmark::State& state, 窗口_菜品管理* window, int count)
-{
-    if (window->超级列表框1->GetItemCount() == count && window->超级列表框1->image_group().pictures.size() == count
-        && !window->超级列表框1->item_picture(count - 1).isNull())
-        return true;
-    state.SkipWithError("the dish list is not complete");
-    return false;
-}
 
 void close_window(QWidget* window)
 {
@@ -55,71 +32,115 @@ void close_window(QWidget* window)
     free_globals_at_exit();
 }
 
-// The rebuild as the add-dish window runs it after storing a dish: clear, connect, read every
-// row; its recordset has just written, so it reads every row afresh.
-void BM_dish_list_rebuild(benchmark::State& state)
+DishDatabase& dishes(int count)
 {
-    const int count = int(state.range(0));
-    dishes(count);
-    auto* window = Window::Load<窗口_菜品管理>();
-    window->repaint();
-    for (auto _ : state) {
-        DbConnection connection;
-        Recordset recordset;
-        ImageGroup group;
-        rebuild_dish_list(open_dish_list(), connection, recordset, group, {.clear_first = true, .connect_first = true});
-        window->repaint();
+    static std::map<int, std::unique_ptr<DishDatabase>> made;
+    auto& slot = made[count];
+    if (!slot) {
+        slot = std::make_unique<DishDatabase>();
+        {
+            RawDb db(slot->dir.database());
+            add_dishes(db, count);
+        }
+        slot->dir.make_current();
+        db_path = slot->dir.database();
+        auto* window = Window::Load<窗口_菜品管理>();
+        wait_painted(window);
+        slot->rows_in_view = rows_in_view(*window->超级列表框1);
+        slot->window_size = window->size();
+        close_window(window);
+        if (slot->rows_in_view == 0 || slot->rows_in_view > kFreshRows) {
+            std::fprintf(stderr, "the dish list shows %d rows\n", slot->rows_in_view);
+            std::abort();
+        }
     }
-    if (no_message(state) && list_holds(state, window, count)) {
-        qint64 bytes = 0;
-        for (const QByteArray& picture : window->超级列表框1->image_group().pictures) bytes += picture.size();
-        state.counters["picture_KiB"] = double(bytes) / double(count) / 1024.0;
-    }
-    close_window(window);
-    state.counters["dishes"] = count;
+    slot->dir.make_current();
+    db_path = slot->dir.database();
+    return *slot;
 }
 
-// The whole add: a new dish typed in and "添加" pressed; untimed, the dish is taken out again.
-void BM_dish_add(benchmark::State& state)
+bool list_holds(benchmark::State& state, 窗口_菜品管理* window, int count)
+{
+    if (window->超级列表框1->GetItemCount() == count && window->超级列表框1->image_group().pictures.size() == count)
+        return true;
+    state.SkipWithError(("the dish list is not complete: " + std::to_string(window->超级列表框1->GetItemCount()) + " items, " + std::to_string(window->超级列表框1->image_group().pictures.size()) + " pictures").c_str());
+    return false;
+}
+
+void BM_dish_window(benchmark::State& state)
 {
     const int count = int(state.range(0));
     DishDatabase& database = dishes(count);
-    auto* list_window = Window::Load<窗口_菜品管理>();
-    auto* add = Window::Load<窗口_菜品添加>();
-    add->图片框_菜品图片->set_picture(noisy_png(0));
-    add->编辑框_价格->set_content(QStringLiteral("18"));
-    RawDb db(database.dir.database());
+    static int run = 0;
     for (auto _ : state) {
-        add->编辑框_名称->set_content(QStringLiteral("新菜"));
-        QTest::mouseClick(add->按钮2, Qt::LeftButton);
-        list_window->repaint();
+        state.PauseTiming();
+        RawDb(database.dir.database()).refresh_pictures(QStringLiteral("菜谱"), QStringLiteral("菜品图片"), kFreshRows, ++run);
+        db_path = database.dir.database(); // as the main window leaves it
+        state.ResumeTiming();
+
+        auto* window = Window::Load<窗口_菜品管理>();
+        const DrawnRows drawn(window->超级列表框1->view());
+        wait_painted(window);
 
         state.PauseTiming();
-        const bool added = shown_messages() == QStringList{QStringLiteral("添加成功")}
-                           && list_window->超级列表框1->GetItemCount() == count + 1;
-        shown_messages().clear();
-        db.exec("DELETE FROM \"菜谱\" WHERE \"菜品名称\" = '新菜'");
+        const bool complete = no_message(state) && list_holds(state, window, count)
+                              && drew_visible_rows(state, drawn, *window->超级列表框1);
+        close_window(window);
+        if (!complete) break; // failed: the timer stays stopped
         state.ResumeTiming();
-        if (!added) {
-            state.SkipWithError("the dish was not added");
-            break;
-        }
     }
-    delete add;
-    close_window(list_window);
+    state.counters["dishes"] = count;
+    state.counters["rows_in_view"] = database.rows_in_view;
+}
+
+void BM_dish_window_floor(benchmark::State& state)
+{
+    DishDatabase& database = dishes(int(state.range(0)));
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(database.dir.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT \"菜品图片\", \"菜品名称\" FROM \"菜谱\" ORDER BY rowid", -1, &select, nullptr);
+        for (int row = 0; sqlite3_step(select) == SQLITE_ROW; ++row) {
+            QByteArray picture(static_cast<const char*>(sqlite3_column_blob(select, 0)), sqlite3_column_bytes(select, 0));
+            QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)),
+                                             sqlite3_column_bytes(select, 1));
+            benchmark::DoNotOptimize(name);
+            if (row < database.rows_in_view) {
+                QBuffer buffer(&picture);
+                buffer.open(QIODevice::ReadOnly);
+                QImageReader reader(&buffer);
+                reader.setScaledSize(reader.size().scaled(100, 100, Qt::KeepAspectRatio));
+                QImage image = reader.read();
+                benchmark::DoNotOptimize(image);
+            }
+        }
+        sqlite3_finalize(select);
+        sqlite3_close_v2(db);
+        auto window = show_empty_window(database.window_size);
+        state.PauseTiming();
+        window.reset();
+        settle_events();
+        state.ResumeTiming();
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_dish_list_rebuild)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_dish_add)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_dish_window)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
+BENCHMARK(BM_dish_window_floor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
+    ->Repetitions(9);
 
 int main(int argc, char** argv)
 {
-    return run_benchmarks(argc, argv, {},
+    return run_benchmarks(argc, argv,
                           {
-                              {"BM_dish_list_rebuild/500", 100, "dish list rebuilt after an add, 500 dishes"},
-                          });
+                              {"BM_dish_window/1000", "BM_dish_window/100", 12, "dish list: 1000 dishes / 100 dishes"},
+                              {"BM_dish_window/10000", "BM_dish_window/1000", 12, "dish list: 10000 dishes / 1000 dishes"},
+                              {"BM_dish_window/100", "BM_dish_window_floor/100", 1.5, "dish list / floor, 100 dishes"},
+                              {"BM_dish_window/1000", "BM_dish_window_floor/1000", 1.5, "dish list / floor, 1000 dishes"},
+                              {"BM_dish_window/10000", "BM_dish_window_floor/10000", 1.5,
+                               "dish list / floor, 10000 dishes"},
+                          },
+                          {});
 }

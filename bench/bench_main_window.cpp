@@ -1,6 +1,7 @@
-// The main window created on a board of N dining tables, each with its own 20 KB JPEG; the board
-// search and restore on 1000 of them. Floors: the same rows read with bare SQLite, and the same
-// pictures decoded and scaled to the board's 100 x 100 in a plain loop.
+// The main window opened on a board of N dining tables (each with its own 20 KB JPEG and its own
+// order table), until it is exposed and painted; the board search and restore on 1000 of them.
+// Floor: the same rows read with bare SQLite, the pictures that the board shows in its visible
+// area decoded and scaled to its 100 x 100, and an empty window of the same size shown and painted.
 
 #include <sqlite3.h>
 
@@ -16,54 +17,15 @@
 
 namespace {
 
-constexpr int kPictureBytes = 20 * 1024;
-// More items than the board can ever show at once (it shows about two dozen).
+// More rows than the board can ever show at once: they get new bytes before each opening.
 constexpr int kFreshRows = 60;
 
 struct SeatDatabase {
     BenchDir dir;
-    std::vector<QByteArray> pictures;
+    // What the board showed when it was opened once: its rows in view and the window's size.
+    int rows_in_view = 0;
+    QSize window_size;
 };
-
-// One database per size, made once per run.
-SeatDatabase& seats(int count)
-{
-    static std::map<int, std::unique_ptr<SeatDatabase>> made;
-    auto& slot = made[count];
-    if (!slot) {
-        slot = std::make_unique<SeatDatabase>();
-        std::vector<QVariantList> rows;
-        for (int i = 0; i < count; ++i) {
-            slot->pictures.push_back(noisy_jpeg(i, kPictureBytes));
-            rows.push_back({slot->pictures.back(), QStringLiteral("大厅%1号桌").arg(i + 1), QString::number(i + 1)});
-        }
-        RawDb db(slot->dir.database());
-        db.insert_rows(QStringLiteral("座子"), rows);
-        db.exec("CREATE TABLE bench_other (x INTEGER)");
-    }
-    slot->dir.make_current();
-    return *slot;
-}
-
-// Gives the pictures the board may show bytes the program has never seen, so that each run pays
-// for decoding them as the program's start does (the decoded pictures are cached by bytes).
-void refresh_first_pictures(SeatDatabase& database, int run)
-{
-    RawDb db(database.dir.database());
-    db.exec("BEGIN");
-    sqlite3_stmt* update = nullptr;
-    sqlite3_prepare_v2(db.handle(), "UPDATE \"座子\" SET \"座子图片\" = ? WHERE rowid = ?", -1, &update, nullptr);
-    const int rows = std::min<int>(kFreshRows, int(database.pictures.size()));
-    for (int i = 0; i < rows; ++i) {
-        const QByteArray bytes = retagged_jpeg(database.pictures[i], "run " + QByteArray::number(run));
-        sqlite3_bind_blob(update, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(update, 2, i + 1);
-        sqlite3_step(update);
-        sqlite3_reset(update);
-    }
-    sqlite3_finalize(update);
-    db.exec("COMMIT");
-}
 
 bool board_complete(benchmark::State& state, 窗口_餐饮管理* main, int count)
 {
@@ -83,6 +45,33 @@ void close_all(QWidget* window)
     free_globals_at_exit();
 }
 
+// One database per size, made once per run.
+SeatDatabase& seats(int count)
+{
+    static std::map<int, std::unique_ptr<SeatDatabase>> made;
+    auto& slot = made[count];
+    if (!slot) {
+        slot = std::make_unique<SeatDatabase>();
+        {
+            RawDb db(slot->dir.database());
+            add_dining_tables(db, count);
+            db.exec("CREATE TABLE bench_other (x INTEGER)");
+        }
+        slot->dir.make_current();
+        auto* main = Window::LoadMain<窗口_餐饮管理>();
+        wait_painted(main);
+        slot->rows_in_view = rows_in_view(*main->超级列表框_菜单);
+        slot->window_size = main->size();
+        close_all(main);
+        if (slot->rows_in_view == 0 || slot->rows_in_view > kFreshRows) {
+            std::fprintf(stderr, "the board shows %d rows\n", slot->rows_in_view);
+            std::abort();
+        }
+    }
+    slot->dir.make_current();
+    return *slot;
+}
+
 void BM_main_window(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -90,33 +79,42 @@ void BM_main_window(benchmark::State& state)
     static int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        refresh_first_pictures(database, ++run);
+        RawDb(database.dir.database()).refresh_pictures(QStringLiteral("座子"), QStringLiteral("座子图片"), kFreshRows, ++run);
         state.ResumeTiming();
 
         auto* main = Window::LoadMain<窗口_餐饮管理>();
-        main->repaint(); // the first paint: the pictures on screen are decoded here
+        const DrawnRows drawn(main->超级列表框_菜单->view());
+        wait_painted(main);
 
         state.PauseTiming();
-        const bool complete = board_complete(state, main, count);
+        const bool complete = board_complete(state, main, count) && drew_visible_rows(state, drawn, *main->超级列表框_菜单);
         close_all(main);
+        if (!complete) break; // failed: the timer stays stopped
         state.ResumeTiming();
-        if (!complete) break;
     }
     state.counters["tables"] = count;
-    qint64 bytes = 0;
-    for (const QByteArray& picture : database.pictures) bytes += picture.size();
-    state.counters["picture_KiB"] = double(bytes) / double(count) / 1024.0;
+    state.counters["rows_in_view"] = database.rows_in_view;
 }
 
-// Floor: every row read with bare SQLite and every picture decoded and scaled as the board shows it.
-void read_and_decode_rows(const QString& path, bool decode)
+QImage decode_scaled(const QByteArray& picture, QSize bounds)
+{
+    QBuffer buffer;
+    buffer.setData(picture);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setScaledSize(reader.size().scaled(bounds, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+// Floor: every row read with bare SQLite on a connection of its own, as the program's start has it.
+void read_rows(const QString& path, int decode_first)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "SELECT \"座子图片\", \"座子名称\", \"座子编号\" FROM \"座子\" ORDER BY rowid", -1, &select,
                        nullptr);
-    while (sqlite3_step(select) == SQLITE_ROW) {
+    for (int row = 0; sqlite3_step(select) == SQLITE_ROW; ++row) {
         QByteArray picture(static_cast<const char*>(sqlite3_column_blob(select, 0)), sqlite3_column_bytes(select, 0));
         QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)),
                                          sqlite3_column_bytes(select, 1));
@@ -124,12 +122,8 @@ void read_and_decode_rows(const QString& path, bool decode)
                                            sqlite3_column_bytes(select, 2));
         benchmark::DoNotOptimize(name);
         benchmark::DoNotOptimize(number);
-        if (decode) {
-            QBuffer buffer(&picture);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer);
-            reader.setScaledSize(reader.size().scaled(100, 100, Qt::KeepAspectRatio));
-            QImage image = reader.read();
+        if (row < decode_first) {
+            QImage image = decode_scaled(picture, QSize(100, 100));
             benchmark::DoNotOptimize(image);
         }
     }
@@ -140,19 +134,18 @@ void read_and_decode_rows(const QString& path, bool decode)
 void BM_main_window_floor(benchmark::State& state)
 {
     SeatDatabase& database = seats(int(state.range(0)));
-    for (auto _ : state) read_and_decode_rows(database.dir.database(), true);
-}
-
-// Not a goal: the reads alone, to show what the board costs beyond them.
-void BM_rows_read_bare(benchmark::State& state)
-{
-    SeatDatabase& database = seats(int(state.range(0)));
-    for (auto _ : state) read_and_decode_rows(database.dir.database(), false);
+    for (auto _ : state) {
+        read_rows(database.dir.database(), database.rows_in_view);
+        auto window = show_empty_window(database.window_size);
+        state.PauseTiming();
+        window.reset();
+        settle_events();
+        state.ResumeTiming();
+    }
 }
 
 // The board's search for the last table (the longest scan of board and table) and the restore.
-// Each repetition starts a main window of its own: every restore appends all pictures to the
-// board's image group again, which nothing empties for the life of the window.
+// Each benchmark starts a main window of its own.
 void search_last_table(窗口_餐饮管理* main, int count)
 {
     main->编辑框_搜索->set_content(QString::number(count));
@@ -167,8 +160,8 @@ void restore_board(窗口_餐饮管理* main)
     main->repaint();
 }
 
-// A save by another window (its own connection) since the board last read 座子: the board's
-// recordset then reads every row afresh.
+// A save by another program since the board last read 座子: the board's recordset then reads
+// every row afresh.
 void save_elsewhere(SeatDatabase& database)
 {
     RawDb(database.dir.database()).exec("INSERT INTO bench_other VALUES (1)");
@@ -180,7 +173,7 @@ void BM_board_search_hit(benchmark::State& state)
     SeatDatabase& database = seats(count);
     const bool after_save = state.range(0) == 1;
     auto* main = Window::LoadMain<窗口_餐饮管理>();
-    main->repaint();
+    wait_painted(main);
     for (auto _ : state) {
         if (after_save) {
             state.PauseTiming();
@@ -191,11 +184,12 @@ void BM_board_search_hit(benchmark::State& state)
         state.PauseTiming();
         const bool hit = main->超级列表框_菜单->GetItemCount() == 1 && board_filtered == 1;
         restore_board(main);
-        state.ResumeTiming();
-        if (!hit || !no_message(state)) {
+        if (!no_message(state)) break;
+        if (!hit) {
             state.SkipWithError("no hit");
             break;
         }
+        state.ResumeTiming();
     }
     close_all(main);
 }
@@ -206,7 +200,7 @@ void BM_board_restore(benchmark::State& state)
     SeatDatabase& database = seats(count);
     const bool after_save = state.range(0) == 1;
     auto* main = Window::LoadMain<窗口_餐饮管理>();
-    main->repaint();
+    wait_painted(main);
     for (auto _ : state) {
         state.PauseTiming();
         search_last_table(main, count);
@@ -220,17 +214,15 @@ void BM_board_restore(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_main_window)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
-    ->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_main_window_floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
-    ->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_rows_read_bare)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
-    ->Repetitions(9)->ReportAggregatesOnly(true);
-// Argument 0: the board's rows as read before; 1: after a save by another window.
+BENCHMARK(BM_main_window)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
+    ->Repetitions(9);
+BENCHMARK(BM_main_window_floor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
+    ->Repetitions(9);
+// Argument 0: the board's rows as read before; 1: after a save by another program.
 BENCHMARK(BM_board_search_hit)->ArgName("after_save")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)
-    ->Repetitions(9)->ReportAggregatesOnly(true);
+    ->Repetitions(9);
 BENCHMARK(BM_board_restore)->ArgName("after_save")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)
-    ->Repetitions(9)->ReportAggregatesOnly(true);
+    ->Repetitions(9);
 
 int main(int argc, char** argv)
 {
@@ -238,13 +230,12 @@ int main(int argc, char** argv)
         argc, argv,
         {
             {"BM_main_window/1000", "BM_main_window/100", 12, "main window: 1000 tables / 100 tables"},
-            {"BM_main_window/100", "BM_main_window/10", 12, "main window: 100 tables / 10 tables"},
-            {"BM_main_window/10", "BM_main_window_floor/10", 1.5, "main window / floor, 10 tables"},
+            {"BM_main_window/10000", "BM_main_window/1000", 12, "main window: 10000 tables / 1000 tables"},
             {"BM_main_window/100", "BM_main_window_floor/100", 1.5, "main window / floor, 100 tables"},
             {"BM_main_window/1000", "BM_main_window_floor/1000", 1.5, "main window / floor, 1000 tables"},
+            {"BM_main_window/10000", "BM_main_window_floor/10000", 1.5, "main window / floor, 10000 tables"},
         },
         {
-            {"BM_main_window/1000", 250, "main window with 1000 tables"},
             {"BM_board_search_hit/after_save:0", 30, "board search hit, 1000 tables"},
             {"BM_board_search_hit/after_save:1", 30, "board search hit after a save elsewhere"},
             {"BM_board_restore/after_save:0", 30, "board restore, 1000 tables"},

@@ -1,7 +1,12 @@
-// "+" in the ordering window on an order of N rows: the row's quantity, the amount, and the store
-// of the whole order into its order table, durably. Floor: one transaction of DELETE and the same
-// INSERTs with bare SQLite (synchronous=FULL, as the program's connection). The goal allows
-// 5 ms plus one durable commit, which is measured on its own.
+// The ordering window opened on N dishes (each with its own picture, which it does not show) and
+// an order of N rows, until it is exposed and painted, on a database of dining tables each with
+// its order table; the same on 10 000 dining tables. The main window's connection stays open
+// meanwhile, as it does while the program runs. Floor: the names, prices and quantities read
+// with bare SQLite and an empty window of the same size shown and painted.
+//
+// "+" on an order of N rows: the row's quantity, the amount, and the store of the whole order
+// into its order table, durably, until the window has painted the change. Floor: one transaction
+// of DELETE and the same INSERTs with bare SQLite (synchronous=FULL, as the program's connection).
 
 #include <sqlite3.h>
 
@@ -27,34 +32,154 @@ QString dish_price(int i)
 
 struct OrderDatabase {
     BenchDir dir;
-    int rows = 0;
+    // The main window's connection, held for the program's life.
+    DbConnection program;
+    QSize window_size;
 };
 
-// A menu of N dishes and the order of dining table 1 holding one line of each.
-OrderDatabase& orders(int count)
+void close_window(QWidget* window)
 {
-    static std::map<int, std::unique_ptr<OrderDatabase>> made;
-    auto& slot = made[count];
+    delete window;
+    settle_events();
+    free_globals_at_exit();
+}
+
+// `tables` dining tables, a menu of `rows` dishes and the order of dining table 1 holding one
+// line of each.
+OrderDatabase& orders(int tables, int rows)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<OrderDatabase>> made;
+    auto& slot = made[{tables, rows}];
     if (!slot) {
         slot = std::make_unique<OrderDatabase>();
-        slot->rows = count;
-        RawDb db(slot->dir.database());
-        db.exec("CREATE TABLE \"菜单_1\" (\"图片\" Image, \"菜名称\" Text, \"价格\" Text, \"菜类型\" Text)");
-        db.exec("CREATE TABLE bench_commit (x INTEGER)");
-        db.exec("INSERT INTO bench_commit VALUES (0)");
-        std::vector<QVariantList> menu;
-        std::vector<QVariantList> order;
-        for (int i = 1; i <= count; ++i) {
-            menu.push_back({QByteArray(), dish_name(i), dish_price(i), QString(), QStringLiteral("热菜"),
-                            QStringLiteral("主食")});
-            order.push_back({QByteArray(), dish_name(i), dish_price(i), QStringLiteral("2")});
+        {
+            RawDb db(slot->dir.database());
+            add_dining_tables(db, tables);
+            add_dishes(db, rows);
+            db.exec("CREATE TABLE bench_commit (x INTEGER)");
+            db.exec("INSERT INTO bench_commit VALUES (0)");
+            std::vector<QVariantList> order;
+            for (int i = 1; i <= rows; ++i)
+                order.push_back({QByteArray(), dish_name(i), dish_price(i), QStringLiteral("2")});
+            db.insert_rows(QStringLiteral("菜单_1"), order);
         }
-        db.insert_rows(QStringLiteral("菜谱"), menu);
-        db.insert_rows(QStringLiteral("菜单_1"), order);
+        if (slot->program.Open(slot->dir.database(), QString()) != 1) std::abort();
+        slot->dir.make_current();
+        db_path = slot->dir.database();
+        selected_seat_no = QStringLiteral("1");
+        auto* window = Window::Load<窗口_点餐系统>();
+        wait_painted(window);
+        slot->window_size = window->size();
+        close_window(window);
     }
     slot->dir.make_current();
     db_path = slot->dir.database();
     return *slot;
+}
+
+bool window_filled(benchmark::State& state, 窗口_点餐系统* w, int rows)
+{
+    if (w->超级列表框_选餐->GetItemCount() == rows && w->超级列表框_已选餐->GetItemCount() == rows
+        && w->编辑框_编号->content() == QStringLiteral("1"))
+        return true;
+    state.SkipWithError("the ordering window did not load the menu and the order");
+    return false;
+}
+
+void BM_ordering_window(benchmark::State& state)
+{
+    const int tables = int(state.range(0));
+    const int rows = int(state.range(1));
+    OrderDatabase& database = orders(tables, rows);
+    for (auto _ : state) {
+        // As the main window leaves them when the user picks dining table 1.
+        db_path = database.dir.database();
+        selected_seat_no = QStringLiteral("1");
+        auto* w = Window::Load<窗口_点餐系统>();
+        const DrawnRows dishes(w->超级列表框_选餐->view());
+        const DrawnRows order(w->超级列表框_已选餐->view());
+        wait_painted(w);
+
+        state.PauseTiming();
+        const bool complete = no_message(state) && window_filled(state, w, rows)
+                              && drew_visible_rows(state, dishes, *w->超级列表框_选餐)
+                              && drew_visible_rows(state, order, *w->超级列表框_已选餐);
+        close_window(w);
+        if (!complete) break; // failed: the timer stays stopped
+        state.ResumeTiming();
+    }
+    state.counters["tables"] = tables;
+    state.counters["rows"] = rows;
+}
+
+void read_texts(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &select, nullptr);
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(select); ++i) {
+            QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, i)),
+                                             sqlite3_column_bytes(select, i));
+            benchmark::DoNotOptimize(text);
+        }
+    }
+    sqlite3_finalize(select);
+}
+
+void BM_ordering_window_floor(benchmark::State& state)
+{
+    OrderDatabase& database = orders(int(state.range(0)), int(state.range(1)));
+    // A connection that has read the schema already, as the program's has.
+    RawDb db(database.dir.database());
+    db.exec("SELECT count(*) FROM \"座子\"");
+    for (auto _ : state) {
+        read_texts(db.handle(), "SELECT \"菜品名称\", \"菜品价格\" FROM \"菜谱\" ORDER BY rowid");
+        read_texts(db.handle(), "SELECT \"菜名称\", \"价格\", \"菜类型\" FROM \"菜单_1\" ORDER BY rowid");
+        read_texts(db.handle(), "SELECT \"分类名称\" FROM \"分类设置\" ORDER BY rowid");
+        auto window = show_empty_window(database.window_size);
+        state.PauseTiming();
+        window.reset();
+        settle_events();
+        state.ResumeTiming();
+    }
+}
+
+// Every statement SQLite runs on the program's connection while it is traced.
+class StatementLog {
+public:
+    explicit StatementLog(sqlite3* db) : db_(db) { sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementLog::record, this); }
+    ~StatementLog() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    const QStringList& statements() const { return statements_; }
+
+private:
+    static int record(unsigned, void* self, void*, void* sql)
+    {
+        static_cast<StatementLog*>(self)->statements_.append(QString::fromUtf8(static_cast<const char*>(sql)));
+        return 0;
+    }
+    sqlite3* db_;
+    QStringList statements_;
+};
+
+// The window opened with every statement logged: none may read a whole row or a picture column.
+bool reads_no_picture(std::string& detail)
+{
+    OrderDatabase& database = orders(100, 1000);
+    const StatementLog log(database.program.handle());
+    selected_seat_no = QStringLiteral("1");
+    auto* w = Window::Load<窗口_点餐系统>();
+    wait_painted(w);
+    const bool filled = w->超级列表框_选餐->GetItemCount() == 1000 && w->超级列表框_已选餐->GetItemCount() == 1000;
+    close_window(w);
+    QStringList reading;
+    for (const QString& sql : log.statements())
+        if (sql.contains(QStringLiteral("\"菜品图片\"")) || sql.contains(QStringLiteral("\"图片\""))
+            || (sql.contains(u'*') && !sql.contains(QStringLiteral("count(*)"))))
+            reading << sql;
+    detail = std::to_string(log.statements().size()) + " statements, " + std::to_string(reading.size())
+             + " reading pictures or whole rows" + (reading.isEmpty() ? "" : ": " + reading.first().toStdString());
+    if (!filled) detail += "; the window was not filled";
+    return filled && !log.statements().isEmpty() && reading.isEmpty();
 }
 
 int stored_rows(const QString& path)
@@ -71,9 +196,10 @@ int stored_rows(const QString& path)
 void BM_order_plus(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    OrderDatabase& database = orders(count);
+    OrderDatabase& database = orders(100, count);
     selected_seat_no = QStringLiteral("1");
     auto* w = Window::Load<窗口_点餐系统>();
+    wait_painted(w);
     QTest::mouseClick(w->按钮_查询, Qt::LeftButton);
     // The dish of the order's last line: the row update scans the whole order to find it.
     w->超级列表框_选餐->set_current_index(count - 1);
@@ -82,7 +208,7 @@ void BM_order_plus(benchmark::State& state)
     } else {
         for (auto _ : state) {
             QTest::mouseClick(w->按钮_加, Qt::LeftButton);
-            w->repaint();
+            QCoreApplication::processEvents(); // the window paints the changed quantity and amount
         }
         const int quantity = w->编辑框_数量->content().toInt();
         if (no_message(state)
@@ -90,9 +216,7 @@ void BM_order_plus(benchmark::State& state)
                 || stored_rows(database.dir.database()) != count))
             state.SkipWithError("the order was not stored");
     }
-    delete w;
-    settle_events();
-    free_globals_at_exit();
+    close_window(w);
     state.counters["rows"] = count;
 }
 
@@ -108,7 +232,7 @@ sqlite3* durable_connection(const QString& path)
 void BM_order_store_floor(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    OrderDatabase& database = orders(count);
+    OrderDatabase& database = orders(100, count);
     sqlite3* db = durable_connection(database.dir.database());
     std::vector<QByteArray> names, prices;
     for (int i = 1; i <= count; ++i) {
@@ -141,7 +265,7 @@ void BM_order_store_floor(benchmark::State& state)
 // One durable commit of a one-row change, with bare SQLite.
 void BM_durable_commit(benchmark::State& state)
 {
-    OrderDatabase& database = orders(10);
+    OrderDatabase& database = orders(100, 10);
     sqlite3* db = durable_connection(database.dir.database());
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -156,21 +280,35 @@ void BM_durable_commit(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_order_plus)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ordering_window)->ArgNames({"tables", "rows"})->Args({100, 100})->Args({100, 1000})->Args({100, 10000})
+    ->Args({10000, 1000})->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
+BENCHMARK(BM_ordering_window_floor)->ArgNames({"tables", "rows"})->Args({100, 100})->Args({100, 1000})
+    ->Args({100, 10000})->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
+BENCHMARK(BM_order_plus)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
 BENCHMARK(BM_order_store_floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
-    ->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_durable_commit)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9)->ReportAggregatesOnly(true);
+    ->Repetitions(9);
+BENCHMARK(BM_durable_commit)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
 
 int main(int argc, char** argv)
 {
-    return run_benchmarks(argc, argv,
-                          {
-                              {"BM_order_plus/10", "BM_order_store_floor/10", 1.5, "\"+\" / floor, 10 rows"},
-                              {"BM_order_plus/100", "BM_order_store_floor/100", 1.5, "\"+\" / floor, 100 rows"},
-                              {"BM_order_plus/1000", "BM_order_store_floor/1000", 1.5, "\"+\" / floor, 1000 rows"},
-                          },
-                          {
-                              {"BM_order_plus/100", 5, "\"+\" on an order of 100 rows", "BM_durable_commit"},
-                          });
+    const std::string window = "BM_ordering_window/tables:";
+    const std::string floor = "BM_ordering_window_floor/tables:";
+    return run_benchmarks(
+        argc, argv,
+        {
+            {window + "100/rows:1000", window + "100/rows:100", 12, "ordering window: 1000 rows / 100 rows"},
+            {window + "100/rows:10000", window + "100/rows:1000", 12, "ordering window: 10000 rows / 1000 rows"},
+            {window + "100/rows:100", floor + "100/rows:100", 1.5, "ordering window / floor, 100 rows"},
+            {window + "100/rows:1000", floor + "100/rows:1000", 1.5, "ordering window / floor, 1000 rows"},
+            {window + "100/rows:10000", floor + "100/rows:10000", 1.5, "ordering window / floor, 10000 rows"},
+            {window + "10000/rows:1000", window + "100/rows:1000", 1.5,
+             "ordering window: 10000 tables / 100 tables"},
+            {"BM_order_plus/10", "BM_order_store_floor/10", 1.3, "\"+\" / floor, 10 rows"},
+            {"BM_order_plus/100", "BM_order_store_floor/100", 1.3, "\"+\" / floor, 100 rows"},
+            {"BM_order_plus/1000", "BM_order_store_floor/1000", 1.3, "\"+\" / floor, 1000 rows"},
+        },
+        {
+            {"BM_order_plus/100", 5, "\"+\" on an order of 100 rows", "BM_durable_commit"},
+        },
+        {{"the ordering window reads no picture bytes", reads_no_picture}});
 }

@@ -1,5 +1,12 @@
-// The employee list window opened on 1000 employees, each row with its own stored photo (the list
-// shows the default photo for every item), until it is painted.
+// The employee list window opened on N employees, each row with its own stored 20 KB photo (the
+// list shows the default photo for every item), until it is exposed and painted. Floor: the
+// names and numbers read with bare SQLite and an empty window of the same size shown and painted
+// (the default photo is decoded once per program, so a later opening decodes no picture).
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
 
 #include "app/program_values.h"
 #include "bench_support.h"
@@ -7,50 +14,99 @@
 
 namespace {
 
-void make_staff(const BenchDir& dir, int count)
+struct StaffDatabase {
+    BenchDir dir;
+    QSize window_size;
+};
+
+StaffDatabase& staff(int count)
 {
-    std::vector<QVariantList> rows;
-    for (int i = 1; i <= count; ++i) {
-        QVariantList row{noisy_jpeg(i, 20 * 1024), QStringLiteral("员工%1").arg(i)};
-        for (int column = 2; column < 19; ++column) row << QStringLiteral("资料%1").arg(column);
-        row[17] = QString::number(1000 + i);
-        rows.push_back(row);
+    static std::map<int, std::unique_ptr<StaffDatabase>> made;
+    auto& slot = made[count];
+    if (!slot) {
+        slot = std::make_unique<StaffDatabase>();
+        {
+            RawDb db(slot->dir.database());
+            add_employees(db, count);
+        }
+        slot->dir.make_current();
+        db_path = slot->dir.database();
+        auto* window = Window::Load<窗口_员工信息>();
+        wait_painted(window);
+        slot->window_size = window->size();
+        delete window;
+        settle_events();
     }
-    RawDb(dir.database()).insert_rows(QStringLiteral("员工信息"), rows);
+    slot->dir.make_current();
+    db_path = slot->dir.database();
+    return *slot;
 }
 
 void BM_staff_list(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    static BenchDir dir;
-    static bool made = false;
-    if (!made) make_staff(dir, count);
-    made = true;
-    dir.make_current();
-    db_path = dir.database();
+    staff(count);
     for (auto _ : state) {
         auto* window = Window::Load<窗口_员工信息>();
-        window->repaint();
+        const DrawnRows drawn(window->超级列表框1->view());
+        wait_painted(window);
 
         state.PauseTiming();
-        const bool filled = window->超级列表框1->GetItemCount() == count;
+        const bool filled = window->超级列表框1->GetItemCount() == count && no_message(state)
+                            && drew_visible_rows(state, drawn, *window->超级列表框1);
         delete window;
         settle_events();
-        state.ResumeTiming();
-        if (!filled || !no_message(state)) {
-            state.SkipWithError("the employee list is not filled");
-            break;
+        if (!filled) {
+            if (!state.error_occurred()) state.SkipWithError("the employee list is not filled");
+            break; // the timer stays stopped
         }
+        state.ResumeTiming();
     }
     state.counters["employees"] = count;
 }
 
+void BM_staff_list_floor(benchmark::State& state)
+{
+    StaffDatabase& database = staff(int(state.range(0)));
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(database.dir.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT \"姓名\", \"员工编号\" FROM \"员工信息\" ORDER BY rowid", -1, &select, nullptr);
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                                             sqlite3_column_bytes(select, 0));
+            QString number = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)),
+                                               sqlite3_column_bytes(select, 1));
+            benchmark::DoNotOptimize(name);
+            benchmark::DoNotOptimize(number);
+        }
+        sqlite3_finalize(select);
+        sqlite3_close_v2(db);
+        auto window = show_empty_window(database.window_size);
+        state.PauseTiming();
+        window.reset();
+        settle_events();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
-BENCHMARK(BM_staff_list)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_staff_list)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
+BENCHMARK(BM_staff_list_floor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
+    ->Repetitions(9);
 
 int main(int argc, char** argv)
 {
-    return run_benchmarks(argc, argv, {}, {{"BM_staff_list/1000", 100, "employee list filled, 1000 rows"}});
+    return run_benchmarks(
+        argc, argv,
+        {
+            {"BM_staff_list/1000", "BM_staff_list/100", 12, "employee list: 1000 rows / 100 rows"},
+            {"BM_staff_list/10000", "BM_staff_list/1000", 12, "employee list: 10000 rows / 1000 rows"},
+            {"BM_staff_list/100", "BM_staff_list_floor/100", 1.5, "employee list / floor, 100 rows"},
+            {"BM_staff_list/1000", "BM_staff_list_floor/1000", 1.5, "employee list / floor, 1000 rows"},
+            {"BM_staff_list/10000", "BM_staff_list_floor/10000", 1.5, "employee list / floor, 10000 rows"},
+        },
+        {{"BM_staff_list/10000", 250, "employee list with 10000 employees"}});
 }

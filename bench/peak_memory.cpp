@@ -1,8 +1,9 @@
-// Peak memory with 1000 dining tables on the board and 1000 dishes in the dish list: the main
-// window and the dish management window open and painted on a generated database, each table
-// with its own 20 KB JPEG, each dish with its own 100 x 100 picture. The database is made by a
-// child process first, so that its making does not count. Prints the peak resident set size
-// and exits with 2 when it is 150 MB or more.
+// Peak memory with 10 000 dining tables on the board, 1000 dishes in the dish list and 1000
+// employees in the employee list: the three windows open, exposed and painted on a generated
+// database, each table and employee with its own 20 KB JPEG and each table with its order table,
+// each dish with its own 100 x 100 picture. The database is made by a child process first, so
+// that its making does not count. Prints the peak resident set size and exits with 2 when it is
+// 300 MiB or more.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,12 +23,14 @@
 #include "dishes/窗口_菜品管理.h"
 #include "files.h"
 #include "schema.h"
+#include "staff/窗口_员工信息.h"
 
 namespace {
 
-constexpr int kTables = 1000;
+constexpr int kTables = 10000;
 constexpr int kDishes = 1000;
-constexpr double kGoalMiB = 150;
+constexpr int kEmployees = 1000;
+constexpr double kGoalMiB = 300;
 
 int make_database(const QString& path, int argc, char** argv)
 {
@@ -38,16 +41,9 @@ int make_database(const QString& path, int argc, char** argv)
         return 1;
     }
     RawDb db(path);
-    std::vector<QVariantList> seats;
-    for (int i = 1; i <= kTables; ++i)
-        seats.push_back({noisy_jpeg(i, 20 * 1024), QStringLiteral("大厅%1号桌").arg(i), QString::number(i)});
-    db.insert_rows(QStringLiteral("座子"), seats);
-    seats.clear();
-    std::vector<QVariantList> menu;
-    for (int i = 1; i <= kDishes; ++i)
-        menu.push_back({noisy_png(i), QStringLiteral("菜品%1").arg(i), QString::number(i % 50 + 1), QString(),
-                        QStringLiteral("热菜"), QStringLiteral("主食")});
-    db.insert_rows(QStringLiteral("菜谱"), menu);
+    add_dining_tables(db, kTables);
+    add_dishes(db, kDishes);
+    add_employees(db, kEmployees);
     return 0;
 }
 
@@ -87,21 +83,27 @@ int main(int argc, char** argv)
     set_run_directory_function([run_dir] { return run_dir; });
 
     auto* main = Window::LoadMain<窗口_餐饮管理>();
-    main->repaint();
+    wait_painted(main);
     auto* dishes = Window::Load<窗口_菜品管理>();
-    dishes->repaint();
+    wait_painted(dishes);
+    auto* staff = Window::Load<窗口_员工信息>();
+    wait_painted(staff);
     settle_events();
     const int tables_shown = main->超级列表框_菜单->GetItemCount();
     const int dishes_shown = dishes->超级列表框1->GetItemCount();
+    const int employees_shown = staff->超级列表框1->GetItemCount();
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double peak_mib = double(high_water_kib()) / 1024.0;
-    std::printf("board items: %d, dish list items: %d\n", tables_shown, dishes_shown);
-    std::printf("peak resident set: %.1f MiB (VmHWM), %.1f MiB (ru_maxrss); goal under %g MB: %s\n", peak_mib,
-                double(usage.ru_maxrss) / 1024.0, kGoalMiB,
-                peak_mib < kGoalMiB && tables_shown == kTables && dishes_shown == kDishes ? "met" : "MISSED");
+    const bool shown = tables_shown == kTables && dishes_shown == kDishes && employees_shown == kEmployees;
+    const bool met = shown && peak_mib < kGoalMiB;
+    std::printf("board items: %d, dish list items: %d, employee list items: %d%s\n", tables_shown, dishes_shown,
+                employees_shown, shown ? "" : " (not all shown)");
+    std::printf("peak resident set: %.1f MiB (VmHWM), %.1f MiB (ru_maxrss); goal under %g MiB  %s\n", peak_mib,
+                double(usage.ru_maxrss) / 1024.0, kGoalMiB, met ? "met" : "MISSED");
+    delete staff;
     delete dishes;
     delete main;
-    return peak_mib < kGoalMiB && tables_shown == kTables && dishes_shown == kDishes ? 0 : 2;
+    return met ? 0 : 2;
 }

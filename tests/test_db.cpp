@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 
 #include "db.h"
@@ -553,6 +554,93 @@ TEST_F(DbTest, AnOpenRecordsetNeverBlocksAnotherConnection)
     EXPECT_EQ(walk(2), QStringList({"1", "2", "4"}));
     ASSERT_EQ(rs.Open("座子", 2), 1);
     EXPECT_EQ(walk(1), QStringList({"待存", "名2", ""}));
+}
+
+// Two windows on one file, each with its own connection and recordset, as the program has them
+// (underneath they share one SQLite connection).
+TEST_F(DbTest, TwoWindowsWritingInTurnKeepTheirOwnTransactionsAndRows)
+{
+    add_seats({"1", "2"});
+    std::optional<DbConnection> first_window_db(std::in_place);
+    DbConnection& first_db = *first_window_db;
+    DbConnection second_db;
+    ASSERT_EQ(first_db.Open(database_file(), ""), 1);
+    ASSERT_EQ(second_db.Open(database_file(), ""), 1);
+    Recordset first;
+    Recordset second;
+    first.SetConnection(first_db);
+    second.SetConnection(second_db);
+
+    const auto rewrite = [](DbConnection& connection, Recordset& recordset, const QString& table,
+                            const QStringList& texts, int column, bool commit) {
+        Transaction transaction(connection);
+        if (!transaction.active() || recordset.Open(table, 2) != 1 || recordset.Delete(3) != 1) return false;
+        for (const QString& text : texts) {
+            recordset.AddNew();
+            if (recordset.WriteTextField(column, text) != 1 || recordset.Update() != 1) return false;
+        }
+        recordset.Close();
+        return commit && transaction.commit();
+    };
+    const auto categories = [&] {
+        QStringList names;
+        for (const QVariantList& row : rows("分类设置")) names << row[1].toString();
+        return names;
+    };
+
+    // In turn: each store is whole and seen by the other window at its next walk.
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString n = QString::number(round);
+        ASSERT_TRUE(rewrite(first_db, first, "座子", {"a" + n, "b" + n}, 2, true));
+        ASSERT_EQ(second.Open("座子", 2), 1);
+        QStringList seen;
+        for (int i = 0; i < second.record_count(); ++i, second.MoveNext()) {
+            QString number;
+            ASSERT_EQ(second.ReadTextField(2, number), 1);
+            seen << number;
+        }
+        EXPECT_EQ(seen, QStringList({"a" + n, "b" + n}));
+        ASSERT_TRUE(rewrite(second_db, second, "分类设置", {"汤" + n}, 1, true));
+        EXPECT_EQ(categories(), QStringList({"汤" + n}));
+        EXPECT_EQ(seat_numbers(), QStringList({"a" + n, "b" + n}));
+    }
+
+    // While one window's transaction is open the other neither joins it nor begins its own, and
+    // its open recordset keeps the rows it took.
+    ASSERT_EQ(second.Open("座子", 2), 1);
+    {
+        Transaction transaction(first_db);
+        ASSERT_TRUE(transaction.active());
+        ASSERT_EQ(first.Open("座子", 2), 1);
+        ASSERT_EQ(first.Delete(3), 1);
+        first.AddNew();
+        ASSERT_EQ(first.WriteTextField(2, "undone"), 1);
+        ASSERT_EQ(first.Update(), 1);
+
+        Transaction other(second_db);
+        EXPECT_FALSE(other.active());
+        EXPECT_EQ(second.record_count(), 2);
+        ASSERT_EQ(second.WriteTextField(2, "joined"), 1);
+        EXPECT_EQ(second.Update(), 0);
+        EXPECT_EQ(second.Delete(1), 0);
+        EXPECT_EQ(second_db.Execute("CREATE TABLE \"菜单_9\" (\"图片\" Image)"), 0);
+        first.Close();
+        // destroyed without commit
+    }
+    EXPECT_EQ(seat_numbers(), QStringList({"a3", "b3"}));
+    EXPECT_FALSE(table_exists("菜单_9"));
+
+    // The transaction over, the other window writes again; closing one window leaves the other
+    // connected.
+    ASSERT_EQ(second.Open("座子", 2), 1);
+    ASSERT_EQ(second.WriteTextField(2, "c3"), 1);
+    EXPECT_EQ(second.Update(), 1);
+    first.Close();
+    first_window_db.reset();
+    ASSERT_TRUE(rewrite(second_db, second, "分类设置", {"面"}, 1, true));
+    EXPECT_EQ(categories(), QStringList({"面"}));
+    EXPECT_EQ(seat_numbers(), QStringList({"c3", "b3"}));
 }
 
 TEST_F(DbTest, TransactionCommitsOrLeavesTheTableAsItWas)

@@ -1,28 +1,35 @@
 #pragma once
 // What the benchmarks share: generated pictures and databases in a temporary directory, bare
-// SQLite for arranging rows and for the floors, and a main that runs the benchmarks headless and
-// prints the medians' ratios and the goals.
+// SQLite for arranging rows and for the floors, windows waited for until they are exposed and
+// painted, and a main that runs the benchmarks headless and prints the medians' ratios and the
+// goals.
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QByteArray>
+#include <QPointer>
+#include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct sqlite3;
+class QWidget;
+class ListView;
 
-// A JPEG of about `target_bytes`, different for every `index` (noise seeded by it).
-QByteArray noisy_jpeg(int index, int target_bytes);
-// A 100 x 100 PNG, different for every `index`.
-QByteArray noisy_png(int index);
 // The same JPEG with a comment segment carrying `tag`: other bytes, the same decoding work. Lets a
 // run start with pictures the program has never decoded.
 QByteArray retagged_jpeg(const QByteArray& jpeg, const QByteArray& tag);
+// A 200 x 150 JPEG of about 20 KB of its own for row `index`: one of a few hundred drawn
+// pictures, retagged.
+QByteArray row_jpeg(int index);
 
 // Bare SQLite on one file, outside the program's code.
 class RawDb {
@@ -34,6 +41,10 @@ public:
     void exec(const char* sql);
     // Inserts every row in one transaction; QByteArray values go as blobs, the rest as text.
     void insert_rows(const QString& table, const std::vector<QVariantList>& rows);
+    // Gives the first `count` rows of `table` new picture bytes in `column` (the same picture,
+    // retagged with `run`), so that the program has never decoded them: each run pays for
+    // decoding the pictures it shows, as the program's first opening does.
+    void refresh_pictures(const QString& table, const QString& column, int count, int run);
     sqlite3* handle() const { return db_; }
 
 private:
@@ -53,8 +64,41 @@ private:
     QTemporaryDir dir_;
 };
 
+// Dining tables numbered 1 to `count`, each with its own 20 KB picture and, as the program makes
+// them, its own empty order table.
+void add_dining_tables(RawDb& db, int count);
+// `count` dishes, each with its own 100 x 100 JPEG, in the categories 主食 and 凉菜 by turns.
+void add_dishes(RawDb& db, int count);
+// `count` employees, each with its own 20 KB photo.
+void add_employees(RawDb& db, int count);
+
 // Lets queued and deferred events (posted menu commands, deleteLater) run.
 void settle_events();
+// Waits until the shown window is exposed and lets it paint: what a user waits for.
+void wait_painted(QWidget* window);
+// An empty window of that size shown and painted: the floor's share of a window.
+std::unique_ptr<QWidget> show_empty_window(QSize size);
+
+// Counts the rows a view draws from now on, until destroyed.
+class DrawnRows {
+public:
+    explicit DrawnRows(QAbstractItemView* view);
+    ~DrawnRows();
+    DrawnRows(const DrawnRows&) = delete;
+    DrawnRows& operator=(const DrawnRows&) = delete;
+    int count() const { return int(rows_.size()); }
+
+private:
+    class Delegate;
+    QPointer<QAbstractItemView> view_;
+    Delegate* delegate_;
+    QSet<int> rows_;
+};
+// The rows of the list that lie at least partly in its visible area.
+int rows_in_view(const ListView& list);
+// Fails the benchmark unless the list drew every row in its visible area (and at least one
+// when it has any).
+bool drew_visible_rows(benchmark::State& state, const DrawnRows& drawn, const ListView& list);
 // Every message box shown while benchmarking; one is a failure of the run.
 QStringList& shown_messages();
 // Fails the benchmark (and gives false) when a message box was shown since the last call.
@@ -74,5 +118,13 @@ struct Limit {
     std::string what;
     std::string plus = {};
 };
-// Runs the registered benchmarks offscreen with a QApplication, then prints the ratios and limits.
-int run_benchmarks(int argc, char** argv, const std::vector<Ratio>& ratios, const std::vector<Limit>& limits);
+// A goal that is no timing: met when `met` gives true; it describes what it saw in `detail`.
+struct Check {
+    std::string what;
+    std::function<bool(std::string& detail)> met;
+};
+// Runs the registered benchmarks offscreen with a QApplication, then the checks, then prints
+// the ratios and limits. A failed benchmark, a goal missed or a goal whose benchmark failed
+// prints a MISSED line; the exit code is then 2.
+int run_benchmarks(int argc, char** argv, const std::vector<Ratio>& ratios, const std::vector<Limit>& limits,
+                   const std::vector<Check>& checks = {});
