@@ -47,15 +47,10 @@ void PictureBox::set_picture(const QByteArray& picture)
 
 void PictureBox::paintEvent(QPaintEvent*)
 {
-    const QImage image = decoded_picture(picture_);
+    const QImage image = fit_ == Fit::Stretched ? stretched_picture(picture_, size()) : decoded_picture(picture_);
     if (image.isNull()) return;
     QPainter painter(this);
-    if (fit_ == Fit::Stretched) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), image);
-    } else {
-        painter.drawImage(QPoint(0, 0), image);
-    }
+    painter.drawImage(QPoint(0, 0), image);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event)
@@ -96,12 +91,11 @@ bool GraphicButton::highlighted() const
 
 void GraphicButton::paintEvent(QPaintEvent*)
 {
-    const QImage image = decoded_picture(highlighted() && !highlighted_.isEmpty() ? highlighted_ : normal_);
+    // A picture a few pixels larger than the button is shrunk into it whole.
+    const QImage image = stretched_picture(highlighted() && !highlighted_.isEmpty() ? highlighted_ : normal_, size());
     if (image.isNull()) return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // A picture a few pixels larger than the button is shrunk into it whole.
-    painter.drawImage(rect(), image);
+    painter.drawImage(QPoint(0, 0), image);
 }
 
 void GraphicButton::enterEvent(QEnterEvent* event)

@@ -157,8 +157,9 @@ namespace {
 
 QHash<QString, SharedSqlite*>& shared_connections()
 {
-    static QHash<QString, SharedSqlite*> connections;
-    return connections;
+    // Never destroyed: a connection held by a static may be released after other statics are gone.
+    static auto* connections = new QHash<QString, SharedSqlite*>;
+    return *connections;
 }
 
 bool has_moved(sqlite3* db)

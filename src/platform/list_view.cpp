@@ -13,12 +13,13 @@ namespace {
 struct PictureKey {
     QByteArray bytes;
     QSize size; // invalid: the picture's own size
+    bool stretched = false; // filling the size instead of keeping the picture's aspect
     bool operator==(const PictureKey&) const = default;
 };
 
 size_t qHash(const PictureKey& key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.bytes, key.size.width(), key.size.height());
+    return qHashMulti(seed, key.bytes, key.size.width(), key.size.height(), key.stretched);
 }
 
 // Decoded pictures, so that a rebuilt list never decodes the same bytes again.
@@ -43,12 +44,13 @@ QImage decode(const QByteArray& bytes, QSize bounds)
     return image;
 }
 
-QImage cached_picture(const QByteArray& bytes, QSize bounds)
+QImage cached_picture(const QByteArray& bytes, QSize bounds, bool stretched = false)
 {
     if (bytes.isEmpty()) return {};
-    PictureKey key{bytes, bounds};
+    PictureKey key{bytes, bounds, stretched};
     if (const QImage* found = picture_cache().object(key)) return *found;
-    QImage image = decode(bytes, bounds);
+    QImage image = stretched ? cached_picture(bytes, QSize()).scaled(bounds, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             : decode(bytes, bounds);
     picture_cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
     return image;
 }
@@ -103,6 +105,11 @@ QImage decoded_picture(const QByteArray& bytes)
 QImage scaled_picture(const QByteArray& bytes, QSize size)
 {
     return cached_picture(bytes, size);
+}
+
+QImage stretched_picture(const QByteArray& bytes, QSize size)
+{
+    return cached_picture(bytes, size, true);
 }
 
 ListView::ListView(QWidget* parent, QRect place, int view_setting)

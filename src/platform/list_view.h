@@ -22,6 +22,9 @@ QImage decoded_picture(const QByteArray& bytes);
 // The picture decoded once per distinct bytes and size, scaled to that size (keeping its aspect,
 // centred); a null image for bytes that are no picture.
 QImage scaled_picture(const QByteArray& bytes, QSize size);
+// The picture stretched to fill that size, scaled smoothly once per distinct bytes and size: a
+// window's panels are drawn at every paint.
+QImage stretched_picture(const QByteArray& bytes, QSize size);
 
 class ListView : public QWidget {
     Q_OBJECT
