@@ -51,6 +51,10 @@ QImage cached_picture(const QByteArray& bytes, QSize bounds, bool stretched = fa
     if (const QImage* found = picture_cache().object(key)) return *found;
     QImage image = stretched ? cached_picture(bytes, QSize()).scaled(bounds, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                              : decode(bytes, bounds);
+    // Kept in the format the window surface has, so that no paint converts it again (for a
+    // window-sized picture Qt would start threads for that at every paint).
+    if (!image.isNull())
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     picture_cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
     return image;
 }
