@@ -212,8 +212,11 @@ void 窗口_餐饮管理::按钮1_clicked()
         超级列表框_菜单->Clear();
         const int rows = 记录集1.record_count();
         for (int i = 0; i < rows; ++i) {
-            const SeatRow row = read_seat_row(记录集1);
-            if ((column == 2 ? row.number : row.name) == wanted) {
+            // Only the compared text is read row by row; the picture only for the row found.
+            QString text;
+            记录集1.ReadTextField(column, text);
+            if (text == wanted) {
+                const SeatRow row = read_seat_row(记录集1);
                 add_seat_item(board_image_group, row.picture, row.name, row.number);
                 break;
             }
