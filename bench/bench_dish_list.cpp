@@ -25,13 +25,6 @@ struct DishDatabase {
     QSize window_size;
 };
 
-void close_window(QWidget* window)
-{
-    delete window;
-    settle_events();
-    free_globals_at_exit();
-}
-
 DishDatabase& dishes(int count)
 {
     static std::map<int, std::unique_ptr<DishDatabase>> made;
@@ -44,11 +37,11 @@ DishDatabase& dishes(int count)
         }
         slot->dir.make_current();
         db_path = slot->dir.database();
-        auto* window = Window::Load<窗口_菜品管理>();
-        wait_painted(window);
-        slot->rows_in_view = rows_in_view(*window->超级列表框1);
-        slot->window_size = window->size();
-        close_window(window);
+        look_once([] { return Window::Load<窗口_菜品管理>(); },
+                  [&slot](QWidget* window) {
+                      slot->rows_in_view = rows_in_view(*static_cast<窗口_菜品管理*>(window)->超级列表框1);
+                      slot->window_size = window->size();
+                  });
         if (slot->rows_in_view == 0 || slot->rows_in_view > kFreshRows) {
             std::fprintf(stderr, "the dish list shows %d rows\n", slot->rows_in_view);
             std::abort();
@@ -117,11 +110,7 @@ void BM_dish_window_floor(benchmark::State& state)
         }
         sqlite3_finalize(select);
         sqlite3_close_v2(db);
-        auto window = show_empty_window(database.window_size);
-        state.PauseTiming();
-        window.reset();
-        settle_events();
-        state.ResumeTiming();
+        time_empty_window(state, database.window_size);
     }
 }
 

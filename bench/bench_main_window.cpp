@@ -38,13 +38,6 @@ bool board_complete(benchmark::State& state, 窗口_餐饮管理* main, int coun
     return true;
 }
 
-void close_all(QWidget* window)
-{
-    delete window;
-    settle_events();
-    free_globals_at_exit();
-}
-
 // One database per size, made once per run.
 SeatDatabase& seats(int count)
 {
@@ -58,11 +51,11 @@ SeatDatabase& seats(int count)
             db.exec("CREATE TABLE bench_other (x INTEGER)");
         }
         slot->dir.make_current();
-        auto* main = Window::LoadMain<窗口_餐饮管理>();
-        wait_painted(main);
-        slot->rows_in_view = rows_in_view(*main->超级列表框_菜单);
-        slot->window_size = main->size();
-        close_all(main);
+        look_once([] { return Window::LoadMain<窗口_餐饮管理>(); },
+                  [&slot](QWidget* window) {
+                      slot->rows_in_view = rows_in_view(*static_cast<窗口_餐饮管理*>(window)->超级列表框_菜单);
+                      slot->window_size = window->size();
+                  });
         if (slot->rows_in_view == 0 || slot->rows_in_view > kFreshRows) {
             std::fprintf(stderr, "the board shows %d rows\n", slot->rows_in_view);
             std::abort();
@@ -88,7 +81,7 @@ void BM_main_window(benchmark::State& state)
 
         state.PauseTiming();
         const bool complete = board_complete(state, main, count) && drew_visible_rows(state, drawn, *main->超级列表框_菜单);
-        close_all(main);
+        close_window(main);
         if (!complete) break; // failed: the timer stays stopped
         state.ResumeTiming();
     }
@@ -136,11 +129,7 @@ void BM_main_window_floor(benchmark::State& state)
     SeatDatabase& database = seats(int(state.range(0)));
     for (auto _ : state) {
         read_rows(database.dir.database(), database.rows_in_view);
-        auto window = show_empty_window(database.window_size);
-        state.PauseTiming();
-        window.reset();
-        settle_events();
-        state.ResumeTiming();
+        time_empty_window(state, database.window_size);
     }
 }
 
@@ -191,7 +180,7 @@ void BM_board_search_hit(benchmark::State& state)
         }
         state.ResumeTiming();
     }
-    close_all(main);
+    close_window(main);
 }
 
 void BM_board_restore(benchmark::State& state)
@@ -209,7 +198,7 @@ void BM_board_restore(benchmark::State& state)
         restore_board(main);
         if (!board_complete(state, main, count) || board_filtered != 0) break;
     }
-    close_all(main);
+    close_window(main);
 }
 
 } // namespace

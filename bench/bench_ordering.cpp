@@ -16,6 +16,7 @@
 
 #include "app/program_values.h"
 #include "bench_support.h"
+#include "harness.h"
 #include "ordering/窗口_点餐系统.h"
 
 namespace {
@@ -36,13 +37,6 @@ struct OrderDatabase {
     DbConnection program;
     QSize window_size;
 };
-
-void close_window(QWidget* window)
-{
-    delete window;
-    settle_events();
-    free_globals_at_exit();
-}
 
 // `tables` dining tables, a menu of `rows` dishes and the order of dining table 1 holding one
 // line of each.
@@ -67,10 +61,8 @@ OrderDatabase& orders(int tables, int rows)
         slot->dir.make_current();
         db_path = slot->dir.database();
         selected_seat_no = QStringLiteral("1");
-        auto* window = Window::Load<窗口_点餐系统>();
-        wait_painted(window);
-        slot->window_size = window->size();
-        close_window(window);
+        look_once([] { return Window::Load<窗口_点餐系统>(); },
+                  [&slot](QWidget* window) { slot->window_size = window->size(); });
     }
     slot->dir.make_current();
     db_path = slot->dir.database();
@@ -136,30 +128,9 @@ void BM_ordering_window_floor(benchmark::State& state)
         read_texts(db.handle(), "SELECT \"菜品名称\", \"菜品价格\" FROM \"菜谱\" ORDER BY rowid");
         read_texts(db.handle(), "SELECT \"菜名称\", \"价格\", \"菜类型\" FROM \"菜单_1\" ORDER BY rowid");
         read_texts(db.handle(), "SELECT \"分类名称\" FROM \"分类设置\" ORDER BY rowid");
-        auto window = show_empty_window(database.window_size);
-        state.PauseTiming();
-        window.reset();
-        settle_events();
-        state.ResumeTiming();
+        time_empty_window(state, database.window_size);
     }
 }
-
-// Every statement SQLite runs on the program's connection while it is traced.
-class StatementLog {
-public:
-    explicit StatementLog(sqlite3* db) : db_(db) { sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementLog::record, this); }
-    ~StatementLog() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
-    const QStringList& statements() const { return statements_; }
-
-private:
-    static int record(unsigned, void* self, void*, void* sql)
-    {
-        static_cast<StatementLog*>(self)->statements_.append(QString::fromUtf8(static_cast<const char*>(sql)));
-        return 0;
-    }
-    sqlite3* db_;
-    QStringList statements_;
-};
 
 // The window opened with every statement logged: none may read a whole row or a picture column.
 bool reads_no_picture(std::string& detail)

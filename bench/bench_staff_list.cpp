@@ -31,11 +31,8 @@ StaffDatabase& staff(int count)
         }
         slot->dir.make_current();
         db_path = slot->dir.database();
-        auto* window = Window::Load<窗口_员工信息>();
-        wait_painted(window);
-        slot->window_size = window->size();
-        delete window;
-        settle_events();
+        look_once([] { return Window::Load<窗口_员工信息>(); },
+                  [&slot](QWidget* window) { slot->window_size = window->size(); });
     }
     slot->dir.make_current();
     db_path = slot->dir.database();
@@ -83,11 +80,7 @@ void BM_staff_list_floor(benchmark::State& state)
         }
         sqlite3_finalize(select);
         sqlite3_close_v2(db);
-        auto window = show_empty_window(database.window_size);
-        state.PauseTiming();
-        window.reset();
-        settle_events();
-        state.ResumeTiming();
+        time_empty_window(state, database.window_size);
     }
 }
 

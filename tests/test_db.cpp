@@ -24,26 +24,6 @@ QByteArray file_bytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-// Every statement the connection runs, as SQLite saw it.
-class StatementLog {
-public:
-    explicit StatementLog(DbConnection& connection) : db_(connection.handle())
-    {
-        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementLog::record, this);
-    }
-    ~StatementLog() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
-    const QStringList& statements() const { return statements_; }
-
-private:
-    static int record(unsigned, void* self, void*, void* sql)
-    {
-        static_cast<StatementLog*>(self)->statements_.append(QString::fromUtf8(static_cast<const char*>(sql)));
-        return 0;
-    }
-    sqlite3* db_;
-    QStringList statements_;
-};
-
 class DbTest : public AppTest {
 protected:
     void connect()
@@ -737,7 +717,7 @@ TEST_F(DbTest, NamesThatCannotBeQuotedReachNothing)
 {
     add_seats({"1"});
     connect();
-    StatementLog log(db);
+    StatementLog log(db.handle());
     const QString names[] = {QString("座子") + QChar(u'\0') + "x", QString(QChar(u'\0')),
                              QString("菜单_") + QChar(0xD800)};
     for (const QString& name : names) {

@@ -17,6 +17,7 @@
 #include <random>
 #include <set>
 
+#include "app/program_values.h"
 #include "controls.h"
 #include "dialogs.h"
 #include "files.h"
@@ -317,13 +318,31 @@ void wait_painted(QWidget* window)
     QCoreApplication::processEvents();
 }
 
-std::unique_ptr<QWidget> show_empty_window(QSize size)
+void time_empty_window(benchmark::State& state, QSize size)
 {
-    auto window = std::make_unique<QWidget>();
+    auto* window = new QWidget;
     window->resize(size);
     window->show();
-    wait_painted(window.get());
-    return window;
+    wait_painted(window);
+    state.PauseTiming();
+    delete window;
+    settle_events();
+    state.ResumeTiming();
+}
+
+void close_window(QWidget* window)
+{
+    delete window;
+    settle_events();
+    free_globals_at_exit();
+}
+
+void look_once(const std::function<QWidget*()>& open, const std::function<void(QWidget*)>& look)
+{
+    QWidget* window = open();
+    wait_painted(window);
+    look(window);
+    close_window(window);
 }
 
 class DrawnRows::Delegate : public QAbstractItemDelegate {

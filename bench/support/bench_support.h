@@ -76,8 +76,13 @@ void add_employees(RawDb& db, int count);
 void settle_events();
 // Waits until the shown window is exposed and lets it paint: what a user waits for.
 void wait_painted(QWidget* window);
-// An empty window of that size shown and painted: the floor's share of a window.
-std::unique_ptr<QWidget> show_empty_window(QSize size);
+// The floor's share of a window: an empty one of that size shown and painted, timed, then
+// destroyed untimed.
+void time_empty_window(benchmark::State& state, QSize size);
+// Destroys the window and lets the program's values go, as the program's end does.
+void close_window(QWidget* window);
+// Opens a window once, untimed, as `open` does, lets `look` see it painted, and closes it.
+void look_once(const std::function<QWidget*()>& open, const std::function<void(QWidget*)>& look);
 
 // Counts the rows a view draws from now on, until destroyed.
 class DrawnRows {

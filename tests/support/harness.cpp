@@ -165,6 +165,22 @@ void AppTest::SetUp()
     dialogs.install();
 }
 
+StatementLog::StatementLog(sqlite3* db) : db_(db)
+{
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementLog::record, this);
+}
+
+StatementLog::~StatementLog()
+{
+    sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+}
+
+int StatementLog::record(unsigned, void* self, void*, void* sql)
+{
+    static_cast<StatementLog*>(self)->statements_.append(QString::fromUtf8(static_cast<const char*>(sql)));
+    return 0;
+}
+
 void AppTest::TearDown()
 {
     process_events();

@@ -53,6 +53,23 @@ private:
     QStringList shown_;
 };
 
+struct sqlite3;
+
+// Every statement SQLite runs on a connection while the log lives, as SQLite saw it.
+class StatementLog {
+public:
+    explicit StatementLog(sqlite3* db);
+    ~StatementLog();
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+    const QStringList& statements() const { return statements_; }
+
+private:
+    static int record(unsigned, void* self, void*, void* sql);
+    sqlite3* db_;
+    QStringList statements_;
+};
+
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override;
