@@ -38,8 +38,10 @@ qint64 data_version(sqlite3* db)
 }
 
 // A walk that meets a row not read yet reads it and the rows after it in one statement: one
-// lock for a batch instead of one per row.
-constexpr int batch_rows = 64;
+// lock for a batch instead of one per row. Batches grow as the walk goes on, so that a walk
+// that stops early reads little and a long one starts few statements.
+constexpr int first_batch_rows = 64;
+constexpr int last_batch_rows = 4096;
 constexpr qint64 batch_bytes = 4 * 1024 * 1024;
 
 // The statement's value in column `i`: invalid for NULL, QByteArray for bytes, QString else.
@@ -451,7 +453,11 @@ void Recordset::read_batch(qint64 rowid)
     }
     batch_.clear();
     sqlite3_bind_int64(read_batch_, 1, rowid);
-    sqlite3_bind_int(read_batch_, 2, batch_rows);
+    // A row read before but lacking a column has its batch read again for that column alone,
+    // over the same rows.
+    if (known == nullptr || batch_rows_ == 0)
+        batch_rows_ = batch_rows_ == 0 ? first_batch_rows : std::min(batch_rows_ * 2, last_batch_rows);
+    sqlite3_bind_int(read_batch_, 2, batch_rows_);
     const bool caching = cache_.data_version >= 0;
     qint64 read = 0;
     while (read < batch_bytes && sqlite3_step(read_batch_) == SQLITE_ROW) {
@@ -650,6 +656,7 @@ void Recordset::Close()
     rowids_.clear();
     wanted_.clear();
     batch_.clear();
+    batch_rows_ = 0;
     position_ = 0;
 }
 

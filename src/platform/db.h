@@ -123,6 +123,8 @@ private:
     // The statement of the last batch read and the columns it reads.
     sqlite3_stmt* read_batch_ = nullptr;
     QVector<int> batch_columns_;
+    int batch_rows_ = 0; // the rows the last batch asked for
+
     // The statement of the last Update, kept while the table is open: a rewrite adds row after
     // row with the same columns.
     sqlite3_stmt* write_row_ = nullptr;

@@ -148,8 +148,21 @@ ListView::ListView(QWidget* parent, QRect place, int view_setting)
     });
 }
 
+ListView::~ListView()
+{
+    qDeleteAll(pending_);
+}
+
+void ListView::add_pending_rows() const
+{
+    if (pending_.isEmpty()) return;
+    const QList<QTreeWidgetItem*> rows = std::exchange(pending_, {});
+    report_view_->addTopLevelItems(rows);
+}
+
 QAbstractItemView* ListView::view() const
 {
+    add_pending_rows();
     return report_ ? static_cast<QAbstractItemView*>(report_view_) : pictures_;
 }
 
@@ -176,7 +189,9 @@ int ListView::InsertItem(int position, const QString& caption, int image_index)
 int ListView::InsertItem()
 {
     if (!report_) return -1;
-    new QTreeWidgetItem(report_view_); // appended as the last row
+    // Appended as the last row; the tree gets it before anything looks at the tree or paints it.
+    if (pending_.isEmpty()) QMetaObject::invokeMethod(this, [this] { add_pending_rows(); }, Qt::QueuedConnection);
+    pending_.append(new QTreeWidgetItem);
     cells_.append(QStringList());
     return int(cells_.size()) - 1;
 }
@@ -184,7 +199,9 @@ int ListView::InsertItem()
 void ListView::SetItemText(int row, int column, const QString& text)
 {
     if (report_) {
-        if (QTreeWidgetItem* item = report_view_->topLevelItem(row); item && column >= 0 && column < report_view_->columnCount()) {
+        const int in_tree = report_view_->topLevelItemCount();
+        QTreeWidgetItem* item = row < in_tree ? report_view_->topLevelItem(row) : pending_.value(row - in_tree);
+        if (item && column >= 0 && column < report_view_->columnCount()) {
             item->setText(column, text);
             QStringList& cells = cells_[row];
             if (cells.size() <= column) cells.resize(column + 1);
@@ -209,12 +226,13 @@ QString ListView::GetItemText(int row, int column) const
 
 int ListView::GetItemCount() const
 {
-    return report_ ? report_view_->topLevelItemCount() : pictures_->count();
+    return report_ ? int(cells_.size()) : pictures_->count();
 }
 
 void ListView::Clear()
 {
     if (report_) {
+        qDeleteAll(std::exchange(pending_, {}));
         report_view_->clear();
         cells_.clear();
     } else {
@@ -224,12 +242,14 @@ void ListView::Clear()
 
 int ListView::current_index() const
 {
+    add_pending_rows();
     if (report_) return report_view_->currentItem() ? report_view_->indexOfTopLevelItem(report_view_->currentItem()) : -1;
     return pictures_->currentRow();
 }
 
 void ListView::set_current_index(int row)
 {
+    add_pending_rows();
     if (report_) report_view_->setCurrentItem(report_view_->topLevelItem(row));
     else pictures_->setCurrentRow(row);
 }
@@ -263,6 +283,7 @@ QImage ListView::item_picture(int row) const
 
 QRect ListView::item_rect(int row) const
 {
+    add_pending_rows();
     QRect rect;
     if (report_) {
         if (QTreeWidgetItem* item = report_view_->topLevelItem(row)) rect = report_view_->visualItemRect(item);
@@ -275,6 +296,7 @@ QRect ListView::item_rect(int row) const
 
 bool ListView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint) add_pending_rows();
     if (watched == view()->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::RightButton) {

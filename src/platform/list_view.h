@@ -32,6 +32,7 @@ public:
     // View settings 0 and 1: picture views; 3: the report view with titled columns.
     enum { kPictureView0 = 0, kPictureView1 = 1, kReportView = 3 };
     ListView(QWidget* parent, QRect place, int view_setting);
+    ~ListView() override;
 
     // Report view only: a titled column of that width.
     void add_column(const QString& title, int width);
@@ -69,6 +70,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Report view: hands the rows added since to the tree in one go.
+    void add_pending_rows() const;
+
     bool report_;
     ImageGroup group_;
     QListWidget* pictures_ = nullptr;
@@ -76,4 +80,7 @@ private:
     // The report view's cell texts by row, as set: read back without a walk through the tree's
     // items, which cost most of an order's read-out.
     QList<QStringList> cells_;
+    // Report view rows added but not yet in the tree: added one by one, each row would make
+    // the tree announce and lay out a change of its own, which cost most of filling a long list.
+    mutable QList<QTreeWidgetItem*> pending_;
 };
