@@ -28,6 +28,11 @@ QCache<PictureKey, QImage>& picture_cache()
     return cache;
 }
 
+// A picture whose header declares more pixels is never decoded: a small file can declare a
+// huge image, and its scaled read decodes every row on the window thread, past Qt's allocation
+// limit, which guards only unscaled reads.
+constexpr qint64 kMaxDecodedPixels = 64'000'000;
+
 QImage decode(const QByteArray& bytes, QSize bounds)
 {
     QBuffer buffer;
@@ -35,6 +40,7 @@ QImage decode(const QByteArray& bytes, QSize bounds)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize own = reader.size();
+    if (own.isValid() && qint64(own.width()) * own.height() > kMaxDecodedPixels) return {};
     if (bounds.isValid() && own.isValid() && own != bounds)
         reader.setScaledSize(own.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image = reader.read();
