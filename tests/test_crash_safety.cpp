@@ -1,6 +1,8 @@
 // The program killed with SIGKILL while it stores: after every kill the database passes its
 // integrity check and holds exactly one complete order (or category list) that was written,
-// the last one reported stored or the one after it, never a mixture or a half.
+// the last one reported stored or the one after it, never a mixture or a half; and every
+// dining table created has its order table. Enough of the kills must fall inside a write for
+// this to show anything.
 
 #include <sqlite3.h>
 
@@ -16,6 +18,9 @@
 namespace {
 
 constexpr int kKills = 30;
+// Kills that must fall inside a write transaction; most do (the writers spend most of their
+// time writing), so fewer means that the kills missed what they are meant to hit.
+constexpr int kMinKillsInsideWrites = kKills / 3;
 
 // As the writer makes them: order k has this many lines.
 int order_rows(long k)
@@ -73,10 +78,11 @@ protected:
     // Kills that fell inside a write transaction (its journal left behind).
     int interrupted_writes = 0;
 
-    void TearDown() override
+    void expect_enough_kills_inside_writes()
     {
         std::printf("%d of %d kills fell inside a write\n", interrupted_writes, kKills);
-        AppTest::TearDown();
+        RecordProperty("kills_inside_writes", interrupted_writes);
+        EXPECT_GE(interrupted_writes, kMinKillsInsideWrites);
     }
 
     std::mt19937 seeded_random()
@@ -122,6 +128,7 @@ TEST_F(CrashSafetyTest, KilledOrderStoreLeavesOneCompleteOrder)
             << "table holds order " << found << ", last reported " << reported.last();
         stored = found;
     }
+    expect_enough_kills_inside_writes();
 }
 
 TEST_F(CrashSafetyTest, KilledCategoryRewriteLeavesOneCompleteList)
@@ -139,6 +146,36 @@ TEST_F(CrashSafetyTest, KilledCategoryRewriteLeavesOneCompleteList)
         for (long i = 0; i < length; ++i)
             ASSERT_EQ(stored[i][1].toString(), QStringLiteral("c%1").arg(i + 1)) << "row " << i;
     }
+    expect_enough_kills_inside_writes();
+}
+
+// "创建" killed at any moment: no new dining table, or one with its whole order table.
+TEST_F(CrashSafetyTest, KilledCreationLeavesEveryDiningTableWithItsOrderTable)
+{
+    const QStringList order_columns{QStringLiteral("图片"), QStringLiteral("菜名称"), QStringLiteral("价格"),
+                                    QStringLiteral("菜类型")};
+    std::mt19937 random = seeded_random();
+    long created = 0;
+    for (int kill = 1; kill <= kKills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        const QList<long> reported =
+            run_and_kill({QStringLiteral("create"), database_file(), QString::number(created + 1)}, random);
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_EQ(integrity(), QStringLiteral("ok"));
+        const QList<QVariantList> seats = rows(QStringLiteral("座子"));
+        const long count = seats.size();
+        ASSERT_TRUE(count == reported.last() || count == reported.last() + 1)
+            << "座子 holds " << count << " dining tables, last reported " << reported.last();
+        for (long n = 1; n <= count; ++n) {
+            ASSERT_EQ(seats[n - 1][1].toString(), QStringLiteral("桌%1").arg(n));
+            ASSERT_EQ(seats[n - 1][2].toString(), QString::number(n));
+            ASSERT_EQ(column_names(QStringLiteral("菜单_%1").arg(n)), order_columns) << "dining table " << n;
+        }
+        // Nor an order table without its dining table.
+        ASSERT_FALSE(table_exists(QStringLiteral("菜单_%1").arg(count + 1)));
+        created = count;
+    }
+    expect_enough_kills_inside_writes();
 }
 
 } // namespace

@@ -8,9 +8,9 @@
 
 namespace {
 
-// Waiting this long for another connection's write lock keeps two windows from failing
-// each other on an ordinary save.
-constexpr int busy_timeout_ms = 5000;
+// Long enough for another connection's ordinary write to end; short enough that a press that
+// meets a lock held for good answers within a few seconds, even where it waits twice.
+constexpr int busy_timeout_ms = 1500;
 
 // Counts every write the program sends through any connection; a cached row read before a
 // write may no longer be what the table holds.

@@ -1,6 +1,5 @@
 #include "order_table.h"
 
-#include "dialogs.h"
 #include "sql_statements.h"
 
 namespace {
@@ -13,6 +12,13 @@ QString sqlite_folded(QString name)
     return name;
 }
 
+bool table_exists(DbConnection& connection, const QString& table)
+{
+    Recordset probe;
+    probe.SetConnection(connection);
+    return probe.Open(table, 2) == 1;
+}
+
 } // namespace
 
 QString order_table_name(const QString& number)
@@ -20,24 +26,18 @@ QString order_table_name(const QString& number)
     return QStringLiteral("菜单_") + number;
 }
 
-void create_order_table(DbConnection& connection, const QString& number)
+OrderTableMade create_order_table(DbConnection& connection, const QString& number)
 {
     const QString table = order_table_name(number);
-    // One transaction: an order table exists with all four columns or not at all, so the
-    // ordering window never meets one that lacks a column.
-    bool made = false;
-    {
-        Transaction transaction(connection);
-        const std::optional<QString> create = sql_create_table(table, QStringLiteral("图片"), QStringLiteral("Image"));
-        made = transaction.active() && create && connection.Execute(*create) == 1;
-        for (const QString& column : {QStringLiteral("菜名称"), QStringLiteral("价格"), QStringLiteral("菜类型")}) {
-            if (!made) break;
-            const std::optional<QString> add = sql_add_column(table, column, QStringLiteral("Text"));
-            made = add && connection.Execute(*add) == 1;
-        }
-        made = made && transaction.commit();
+    const std::optional<QString> create = sql_create_table(table, QStringLiteral("图片"), QStringLiteral("Image"));
+    // Asked before the statement, so that a statement that fails is the database refusing.
+    if (!create || table_exists(connection, table)) return OrderTableMade::NameTaken;
+    if (connection.Execute(*create) != 1) return OrderTableMade::Failed;
+    for (const QString& column : {QStringLiteral("菜名称"), QStringLiteral("价格"), QStringLiteral("菜类型")}) {
+        const std::optional<QString> add = sql_add_column(table, column, QStringLiteral("Text"));
+        if (!add || connection.Execute(*add) != 1) return OrderTableMade::Failed;
     }
-    MessageBox(made ? QStringLiteral("创建成功") : QStringLiteral("有一些错误。错误（250）"));
+    return OrderTableMade::Made;
 }
 
 bool rename_order_table(DbConnection& connection, const QString& old_number, const QString& new_number)
@@ -48,10 +48,7 @@ bool rename_order_table(DbConnection& connection, const QString& old_number, con
     // answers to the new name, and SQLite refuses such a rename as a clash with itself.
     if (sqlite_folded(from) == sqlite_folded(to)) return true;
     // A dining table whose order table was never made has no order to carry along.
-    Recordset probe;
-    probe.SetConnection(connection);
-    if (probe.Open(from, 2) != 1) return true;
-    probe.Close();
+    if (!table_exists(connection, from)) return true;
     const std::optional<QString> quoted_from = quote_identifier(from);
     const std::optional<QString> quoted_to = quote_identifier(to);
     if (!quoted_from || !quoted_to) return false;

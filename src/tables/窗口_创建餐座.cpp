@@ -113,12 +113,24 @@ void 窗口_创建餐座::add_dining_table(const QString& name, const QString& n
     }
 
     const QByteArray picture = 图片框_操作图片->picture();
-    记录集1.AddNew();
-    const int picture_written = 记录集1.WriteBytesField(0, picture);
-    const int name_written = 记录集1.WriteTextField(1, name);
-    const int number_written = 记录集1.WriteTextField(2, number);
-    // Success is told only once the row is saved.
-    if (picture_written != 1 || name_written != 1 || number_written != 1 || 记录集1.Update() != 1) {
+    // The row and its order table are one transaction, committed before any message: a dining
+    // table is never stored without the order table it needs, however the program ends.
+    OrderTableMade order_table = OrderTableMade::Failed;
+    bool saved = false;
+    {
+        Transaction transaction(数据库连接1);
+        记录集1.AddNew();
+        const int picture_written = 记录集1.WriteBytesField(0, picture);
+        const int name_written = 记录集1.WriteTextField(1, name);
+        const int number_written = 记录集1.WriteTextField(2, number);
+        if (transaction.active() && picture_written == 1 && name_written == 1 && number_written == 1
+            && 记录集1.Update() == 1) {
+            order_table = create_order_table(数据库连接1, number);
+            // A name already taken leaves the dining table to be stored alone.
+            saved = order_table != OrderTableMade::Failed && transaction.commit();
+        }
+    }
+    if (!saved) {
         MessageBox(first_table ? QStringLiteral("添加失败1 ") : QStringLiteral("添加失败 "));
         return;
     }
@@ -131,5 +143,5 @@ void 窗口_创建餐座::add_dining_table(const QString& name, const QString& n
         main->add_seat_item(new_seat_image_group, picture, name, number);
     }
     记录集1.Close();
-    create_order_table(数据库连接1, number);
+    MessageBox(order_table == OrderTableMade::Made ? QStringLiteral("创建成功") : QStringLiteral("有一些错误。错误（250）"));
 }
