@@ -174,6 +174,12 @@ QByteArray some_text()
     return QByteArrayLiteral("这不是图片\r\nnot a picture\r\n");
 }
 
+QByteArray huge_picture()
+{
+    static const QByteArray bytes = huge_png(30000, 30000);
+    return bytes;
+}
+
 QString file_with(const QString& dir, const QString& name, const QByteArray& bytes)
 {
     QFile file(dir + '/' + name);
@@ -207,11 +213,17 @@ const BadPicture kBadPictures[] = {
          return path;
      },
      false, no_bytes},
+    // Its header declares 30000 x 30000 pixels: each decode would take seconds.
+    {"3 MB PNG of 30000 x 30000", [](const QString& dir) { return file_with(dir, "huge.png", huge_picture()); }, false,
+     huge_picture},
 };
 
 const QString kTooLarge = QStringLiteral("图片文件太大，不能超过16MB");
 
-class BadPictureTest : public BadInputTest, public ::testing::WithParamInterface<BadPicture> {};
+class BadPictureTest : public BadInputTest, public ::testing::WithParamInterface<BadPicture> {
+    // A picture that holds the program (a pipe opened, a huge picture decoded) fails the test.
+    Deadline deadline_{std::chrono::seconds(5), std::string("a window given the bad picture ") + GetParam().what};
+};
 
 TEST_P(BadPictureTest, CreateWindowStoresWhatItShowsAndTheBoardPaints)
 {
@@ -235,7 +247,8 @@ TEST_P(BadPictureTest, CreateWindowStoresWhatItShowsAndTheBoardPaints)
     EXPECT_EQ(rows(QStringLiteral("座子")).size(), 3);
     EXPECT_EQ(rows(QStringLiteral("座子")).last()[0].toByteArray(), shown);
     main->repaint();
-    // No picture shows for bytes that are none (a cut JPEG may show its first part).
+    // No picture shows for bytes that are none or too large to decode (a cut JPEG may show its
+    // first part).
     if (!c.too_large && shown != cut_jpeg()) {
         EXPECT_TRUE(main->超级列表框_菜单->item_picture(2).isNull());
     }
@@ -414,7 +427,7 @@ TEST_P(UnusableIniTest, ReadsAsNoneAndIsNeverWritten)
     c.make(ini, picture);
     const QFileInfo before(ini);
     const QByteArray bytes_before = before.isFile() ? ReadFile(ini) : QByteArray();
-    Deadline deadline(std::chrono::seconds(10), std::string("the payment windows on an er.ini that is a ") + c.what);
+    Deadline deadline(std::chrono::seconds(5), std::string("the payment windows on an er.ini that is a ") + c.what);
 
     db_path = database_file();
     auto* ordering = Window::Load<窗口_点餐系统>();
@@ -449,8 +462,7 @@ INSTANTIATE_TEST_SUITE_P(BadInput, UnusableIniTest, ::testing::ValuesIn(kUnusabl
 // seconds, so it is never decoded. It is stored as chosen and shows as no picture.
 class HugePictureTest : public BadInputTest {
 protected:
-    const QByteArray huge = huge_png(30000, 30000);
-    static constexpr std::chrono::seconds kDeadline{6};
+    const QByteArray huge = huge_picture();
 };
 
 TEST_F(HugePictureTest, DeclaresItsSizeAndIsNeverDecoded)
@@ -466,27 +478,6 @@ TEST_F(HugePictureTest, DeclaresItsSizeAndIsNeverDecoded)
     EXPECT_TRUE(decoded_picture(huge).isNull());
 }
 
-TEST_F(HugePictureTest, CreateWindowStoresItAndTheBoardShowsNoPicture)
-{
-    const QString path = write_file(QStringLiteral("huge.png"), huge);
-    Deadline deadline(kDeadline, "a dining table with a 30000 x 30000 picture");
-    auto* main = Window::LoadMain<窗口_餐饮管理>();
-    auto* w = Window::Load<窗口_创建餐座>();
-    dialogs.expect_file(path);
-    QTest::mouseClick(w->按钮1, Qt::LeftButton);
-    EXPECT_EQ(w->图片框_操作图片->picture(), huge);
-    w->repaint();
-    w->编辑框_名字->set_content(QStringLiteral("新桌"));
-    w->编辑框_编号->set_content(QStringLiteral("3"));
-    dialogs.expect_message(QStringLiteral("添加成功"));
-    dialogs.expect_message(QStringLiteral("创建成功"));
-    QTest::mouseClick(w->按钮2, Qt::LeftButton);
-    EXPECT_EQ(rows(QStringLiteral("座子")).last()[0].toByteArray(), huge);
-    main->repaint();
-    EXPECT_TRUE(main->超级列表框_菜单->item_picture(2).isNull());
-    EXPECT_FALSE(main->超级列表框_菜单->item_picture(1).isNull());
-}
-
 TEST_F(HugePictureTest, BoardAndDishListStartWithThreeOfThem)
 {
     for (int i = 3; i <= 5; ++i) {
@@ -495,7 +486,7 @@ TEST_F(HugePictureTest, BoardAndDishListStartWithThreeOfThem)
         insert_row(QStringLiteral("菜谱"), {huge + QByteArray(i, '\0'), QStringLiteral("菜%1").arg(i), QStringLiteral("1"),
                                             QString(), QStringLiteral("小"), QString()});
     }
-    Deadline deadline(kDeadline, "the board and the dish list with three 30000 x 30000 pictures");
+    Deadline deadline(std::chrono::seconds(5), "the board and the dish list with three 30000 x 30000 pictures");
     auto* main = Window::LoadMain<窗口_餐饮管理>();
     main->repaint();
     ASSERT_EQ(main->超级列表框_菜单->GetItemCount(), 5);
