@@ -44,9 +44,16 @@ protected:
         type_text(box, text);
     }
 
-    template <typename W>
-    static void close(W* w)
+    // "修改餐座" on the board item, a new name and number typed, "修改" pressed, the window closed.
+    void modify(窗口_餐饮管理* main, int row, const QString& name, const QString& number, const QStringList& messages)
     {
+        right_click(main, row, QStringLiteral("修改餐座"));
+        auto* w = Window::find<窗口_修改餐座>();
+        ASSERT_NE(w, nullptr);
+        retype(w->编辑框_名字, name);
+        retype(w->编辑框_编号, number);
+        for (const QString& text : messages) dialogs.expect_message(text);
+        QTest::mouseClick(w->按钮2, Qt::LeftButton);
         QTest::mouseClick(w->图形_关闭, Qt::LeftButton);
         process_events();
     }
@@ -54,14 +61,16 @@ protected:
     // An order table made outside the program, with one dish in it.
     void make_order_table(const QString& table, const QString& dish)
     {
-        exec_sql("CREATE TABLE \"" + QString(table).replace('"', "\"\"") + "\" (图片 Image, 菜名称 Text, 价格 Text, 菜类型 Text)");
+        exec_sql("CREATE TABLE \"" + QString(table).replace('"', "\"\"")
+                 + "\" (图片 Image, 菜名称 Text, 价格 Text, 菜类型 Text)");
         insert_row(table, {QVariant(), dish, QStringLiteral("10"), QStringLiteral("1")});
     }
 
     Seats seats()
     {
         Seats result;
-        for (const QVariantList& row : rows(QStringLiteral("座子"))) result << QStringList{row[1].toString(), row[2].toString()};
+        for (const QVariantList& row : rows(QStringLiteral("座子")))
+            result << QStringList{row[1].toString(), row[2].toString()};
         return result;
     }
 
@@ -89,8 +98,8 @@ struct Step {
     QStringList messages;    // every text shown, in order; a delete's question comes first
 };
 
-Step create_table(const char* name, const char* number, QStringList messages = {QStringLiteral("添加成功"),
-                                                                          QStringLiteral("创建成功")})
+Step create_table(const char* name, const char* number,
+                  QStringList messages = {QStringLiteral("添加成功"), QStringLiteral("创建成功")})
 {
     return {Step::Kind::Create, 0, name, number, std::move(messages)};
 }
@@ -143,22 +152,15 @@ TEST_P(SeatNumbersReproTest, EveryCommandKeepsToItsOwnTable)
             QTest::mouseClick(creating->按钮2, Qt::LeftButton);
             // Each new table's order table gets a dish named after its number, to see where orders go.
             if (step.messages.contains(QStringLiteral("创建成功")))
-                insert_row(QStringLiteral("菜单_") + number, {QVariant(), number, QStringLiteral("10"), QStringLiteral("1")});
+                insert_row(QStringLiteral("菜单_") + number,
+                           {QVariant(), number, QStringLiteral("10"), QStringLiteral("1")});
             break;
         case Step::Kind::DropOrder:
             exec_sql("DROP TABLE \"菜单_" + number + '"');
             break;
-        case Step::Kind::Modify: {
-            right_click(main, step.item, QStringLiteral("修改餐座"));
-            auto* w = Window::find<窗口_修改餐座>();
-            ASSERT_NE(w, nullptr);
-            retype(w->编辑框_名字, name);
-            retype(w->编辑框_编号, number);
-            for (const QString& text : step.messages) dialogs.expect_message(text);
-            QTest::mouseClick(w->按钮2, Qt::LeftButton);
-            close(w);
+        case Step::Kind::Modify:
+            modify(main, step.item, name, number, step.messages);
             break;
-        }
         case Step::Kind::Delete:
             right_click(main, step.item, QStringLiteral("删除餐座"), step.messages);
             break;
@@ -181,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
               {{"桌1", "1"}, {"贵宾22", "22"}},
               {{"菜单_1", {"1"}}, {"菜单_22", {"22"}}}},
         Repro{"modify to the number of a table without order table",
-              {create_first("桌1", "1"), create_table("贵宾22", "22"), drop_order("1"), modify_table(1, "贵宾22", "1", {kRefused})},
+              {create_first("桌1", "1"), create_table("贵宾22", "22"), drop_order("1"),
+               modify_table(1, "贵宾22", "1", {kRefused})},
               {{"桌1", "1"}, {"贵宾22", "22"}},
               {{"菜单_22", {"22"}}}},
         Repro{"modify to the number of another table in other letter case",
@@ -193,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
               {{"桌1", "a1"}},
               {{"菜单_a1", {"a1"}}}},
         Repro{"modify the own number to other letter case",
-              {create_first("桌1", "a1"), create_table("贵宾22", "22"), modify_table(0, "桌1", "A1", {QStringLiteral("修改成功")})},
+              {create_first("桌1", "a1"), create_table("贵宾22", "22"),
+               modify_table(0, "桌1", "A1", {QStringLiteral("修改成功")})},
               {{"桌1", "A1"}, {"贵宾22", "22"}},
               {{"菜单_A1", {"a1"}}, {"菜单_22", {"22"}}}},
         Repro{"delete a table whose number holds a bar",
@@ -296,15 +300,20 @@ TEST_F(OtherCaseOrderTableTest, CreateMakesNoOrderTableOverIt)
 TEST_F(OtherCaseOrderTableTest, ModifyCarriesNoOrderTableAlong)
 {
     insert_row(QStringLiteral("座子"), {QByteArray(), QStringLiteral("桌"), QStringLiteral("a1")});
-    auto* main = open_main();
-    right_click(main, 0, QStringLiteral("修改餐座"));
-    auto* w = Window::find<窗口_修改餐座>();
-    ASSERT_NE(w, nullptr);
-    retype(w->编辑框_编号, QStringLiteral("b1"));
-    dialogs.expect_message(QStringLiteral("修改成功"));
-    QTest::mouseClick(w->按钮2, Qt::LeftButton);
+    modify(open_main(), 0, QStringLiteral("桌"), QStringLiteral("b1"), {QStringLiteral("修改成功")});
     EXPECT_EQ(seats(), (Seats{{QStringLiteral("桌"), QStringLiteral("b1")}}));
     expect_untouched();
+}
+
+TEST_F(OtherCaseOrderTableTest, ModifyToItsNumberWritesNothing)
+{
+    insert_row(QStringLiteral("座子"), {QByteArray(), QStringLiteral("桌"), QStringLiteral("x")});
+    make_order_table(QStringLiteral("菜单_x"), QStringLiteral("汤"));
+    // No dining table has the number, but its order could not move to a name SQLite holds already.
+    modify(open_main(), 0, QStringLiteral("桌"), QStringLiteral("a1"), {QStringLiteral("对不起修改失败")});
+    EXPECT_EQ(seats(), (Seats{{QStringLiteral("桌"), QStringLiteral("x")}}));
+    EXPECT_EQ(orders(), (Orders{{QStringLiteral("菜单_A1"), {QStringLiteral("鱼")}},
+                                {QStringLiteral("菜单_x"), {QStringLiteral("汤")}}}));
 }
 
 } // namespace
