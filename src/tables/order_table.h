@@ -12,7 +12,9 @@ bool same_seat_number(const QString& a, const QString& b);
 // Whether a dining table named `name` with the number `number` clashes with the stored dining
 // table `row_name`, `row_number`: the same name exactly, or the same number.
 bool seat_clashes(const QString& name, const QString& number, const QString& row_name, const QString& row_number);
-// Creates the empty order table of that number and tells the user how it went.
+// Creates the empty order table of that number; true once it is stored.
+bool make_order_table(DbConnection& connection, const QString& number);
+// The same, and tells the user how it went.
 void create_order_table(DbConnection& connection, const QString& number);
 // Gives the order table of `old_number` the name of `new_number` (nothing to do when it has none);
 // false when that cannot be done (the new name taken or refused). Meant for inside the caller's transaction.
