@@ -221,6 +221,42 @@ int DbConnection::Execute(const QString& statement)
     return rc == SQLITE_DONE ? 1 : 0;
 }
 
+namespace {
+
+// Whether the schema query `sql`, with `name` bound to its one parameter, finds a row.
+bool schema_holds(sqlite3* db, const char* sql, const QString& name)
+{
+    if (db == nullptr)
+        return false;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text64(stmt, 1, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+} // namespace
+
+bool DbConnection::has_table(const QString& name) const
+{
+    // The schema's name column compares as binary: letter case counts here.
+    return schema_holds(db_, "SELECT 1 FROM main.sqlite_master WHERE type='table' AND name=?", name);
+}
+
+bool DbConnection::name_taken(const QString& name) const
+{
+    // NOCASE folds ASCII letters only, as SQLite does when it looks a name up.
+    return schema_holds(db_,
+                        "SELECT 1 FROM main.sqlite_master WHERE type IN ('table','index','view') "
+                        "AND name=? COLLATE NOCASE",
+                        name);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 Transaction::Transaction(DbConnection& connection) : connection_(connection)
@@ -268,7 +304,7 @@ int Recordset::Open(const QString& table, int mode)
     if (mode != 2 || connection_ == nullptr || !connection_->is_open())
         return 0;
     const std::optional<QString> quoted = quote_identifier(table);
-    if (!quoted)
+    if (!quoted || !connection_->has_table(table))
         return 0;
     sqlite3* db = connection_->handle();
 
