@@ -285,7 +285,6 @@ void 窗口_点餐系统::store_order_list(const QList<OrderLine>& lines)
         MessageBox(kStoreFailed);
 }
 
-
 void 窗口_点餐系统::按钮_加_clicked()
 {
     if (table_queried != 1) {
