@@ -1,7 +1,10 @@
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -146,18 +149,45 @@ TEST_F(WindowTest, RealMessageBoxShowsTheTextAndGivesThePressedButton)
     for (const Case& c : {Case{MB_OK, QMessageBox::Ok, IDOK, 1}, Case{MB_OKCANCEL, QMessageBox::Ok, IDOK, 2},
                           Case{MB_OKCANCEL, QMessageBox::Cancel, IDCANCEL, 2}}) {
         QString seen;
-        int buttons = 0;
+        QStringList button_texts;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             seen = box->text();
-            buttons = int(box->buttons().size());
+            for (QAbstractButton* button : box->buttons()) button_texts << button->text();
             box->button(c.press)->click();
         });
         EXPECT_EQ(MessageBox(QStringLiteral("你是否删除此{1}吗"), c.style), c.answer);
         EXPECT_EQ(seen, QStringLiteral("你是否删除此{1}吗"));
-        EXPECT_EQ(buttons, c.buttons);
+        // Qt's own button texts in Chinese.
+        button_texts.sort();
+        const QStringList expected = c.buttons == 1 ? QStringList{QStringLiteral("确定")}
+                                                    : QStringList{QStringLiteral("取消"), QStringLiteral("确定")};
+        EXPECT_EQ(button_texts, expected);
     }
+    dialogs.install();
+}
+
+// The real file dialog speaks Chinese too; cancelling it chooses nothing.
+TEST_F(WindowTest, RealFileDialogReadsInChineseAndCancels)
+{
+    dialogs.uninstall();
+    QStringList button_texts;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        // Without its keyboard mnemonic: "打开(&O)" reads 打开(O).
+        for (QAbstractButton* button : buttons->buttons())
+            button_texts << button->text().remove(QRegularExpression(QStringLiteral("\\(&\\w\\)$")));
+        dialog->reject();
+    });
+    CommonDialog dialog;
+    EXPECT_EQ(dialog.Open(), 0);
+    EXPECT_EQ(dialog.file_name(), QString());
+    button_texts.sort();
+    EXPECT_EQ(button_texts, (QStringList{QStringLiteral("取消"), QStringLiteral("打开")}));
     dialogs.install();
 }
 
