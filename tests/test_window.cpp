@@ -3,8 +3,10 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -189,6 +191,43 @@ TEST_F(WindowTest, RealFileDialogReadsInChineseAndCancels)
     button_texts.sort();
     EXPECT_EQ(button_texts, (QStringList{QStringLiteral("取消"), QStringLiteral("打开")}));
     dialogs.install();
+}
+
+// What an X11 window manager is told: the category window's title is empty, not the program's
+// name that Qt puts in its place; a window with a title keeps it. Runs the probe on a virtual
+// X server of its own.
+TEST_F(WindowTest, X11WindowManagerIsGivenTheEmptyTitle)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is missing: tools/setup.sh installs it";
+    QProcess server;
+    // The server takes a free display and writes its number to the descriptor given: its output.
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    ASSERT_TRUE(server.waitForStarted());
+    QByteArray display;
+    while (!display.contains('\n') && server.waitForReadyRead(20000)) display += server.readAllStandardOutput();
+    ASSERT_TRUE(display.contains('\n')) << server.readAllStandardError().toStdString();
+
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), ':' + QString::fromLatin1(display.trimmed()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral(WINDOW_TITLE_PROBE), {database_file()});
+    const bool finished = probe.waitForFinished(120000);
+    server.terminate();
+    server.waitForFinished();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+
+    QMap<QString, QStringList> titles; // window: _NET_WM_NAME, WM_NAME
+    for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        QStringList fields = line.split('\t');
+        ASSERT_EQ(fields.size(), 3) << line.toStdString();
+        titles.insert(fields.takeFirst(), fields);
+    }
+    EXPECT_EQ(titles.value(QStringLiteral("窗口_分类设置")), QStringList({QString(), QString()}));
+    EXPECT_EQ(titles.value(QStringLiteral("窗口_创建餐座")).value(0), QStringLiteral("禾砚创建餐座"));
 }
 
 TEST_F(WindowTest, StackingPutsTheFirstOnTop)
