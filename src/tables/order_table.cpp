@@ -20,24 +20,25 @@ QString order_table_name(const QString& number)
     return QStringLiteral("菜单_") + number;
 }
 
-void create_order_table(DbConnection& connection, const QString& number)
+bool make_order_table(DbConnection& connection, const QString& number)
 {
     const QString table = order_table_name(number);
     // One transaction: an order table exists with all four columns or not at all, so the
     // ordering window never meets one that lacks a column.
-    bool made = false;
-    {
-        Transaction transaction(connection);
-        const std::optional<QString> create = sql_create_table(table, QStringLiteral("图片"), QStringLiteral("Image"));
-        made = transaction.active() && create && connection.Execute(*create) == 1;
-        for (const QString& column : {QStringLiteral("菜名称"), QStringLiteral("价格"), QStringLiteral("菜类型")}) {
-            if (!made) break;
-            const std::optional<QString> add = sql_add_column(table, column, QStringLiteral("Text"));
-            made = add && connection.Execute(*add) == 1;
-        }
-        made = made && transaction.commit();
+    Transaction transaction(connection);
+    const std::optional<QString> create = sql_create_table(table, QStringLiteral("图片"), QStringLiteral("Image"));
+    bool made = transaction.active() && create && connection.Execute(*create) == 1;
+    for (const QString& column : {QStringLiteral("菜名称"), QStringLiteral("价格"), QStringLiteral("菜类型")}) {
+        if (!made) break;
+        const std::optional<QString> add = sql_add_column(table, column, QStringLiteral("Text"));
+        made = add && connection.Execute(*add) == 1;
     }
-    MessageBox(made ? QStringLiteral("创建成功") : QStringLiteral("有一些错误。错误（250）"));
+    return made && transaction.commit();
+}
+
+void create_order_table(DbConnection& connection, const QString& number)
+{
+    MessageBox(make_order_table(connection, number) ? QStringLiteral("创建成功") : QStringLiteral("有一些错误。错误（250）"));
 }
 
 bool rename_order_table(DbConnection& connection, const QString& old_number, const QString& new_number)

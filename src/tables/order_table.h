@@ -6,7 +6,9 @@
 #include "db.h"
 
 QString order_table_name(const QString& number);
-// Creates the empty order table of that number and tells the user how it went.
+// Creates the empty order table of that number; true once it is stored.
+bool make_order_table(DbConnection& connection, const QString& number);
+// The same, and tells the user how it went.
 void create_order_table(DbConnection& connection, const QString& number);
 // Gives the order table of `old_number` the name of `new_number` (nothing to do when it has none);
 // false when that cannot be done (the new name taken or refused). Meant for inside the caller's transaction.
