@@ -56,6 +56,7 @@ int main(int argc, char** argv)
         std::printf("%s\t%s\t%s\n", name, property(connection, id, "_NET_WM_NAME").constData(),
                     property(connection, id, "WM_NAME").constData());
     }
+    std::fflush(stdout);
     for (const auto& [name, window] : windows) window->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
