@@ -193,8 +193,9 @@ TEST_F(WindowTest, RealFileDialogReadsInChineseAndCancels)
     dialogs.install();
 }
 
-// What an X11 window manager is told: the category window's title is empty, not the program's
-// name that Qt puts in its place; a window with a title keeps it. Runs the probe on a virtual
+// What an X11 window manager is told: the titles of the category window and the add-employee
+// form are empty, not the program's name that Qt puts in their place; a window with a title
+// keeps it. Runs the probe on a virtual
 // X server of its own.
 TEST_F(WindowTest, X11WindowManagerIsGivenTheEmptyTitle)
 {
@@ -233,6 +234,7 @@ TEST_F(WindowTest, X11WindowManagerIsGivenTheEmptyTitle)
         titles.insert(fields.takeFirst(), fields);
     }
     EXPECT_EQ(titles.value(QStringLiteral("窗口_分类设置")), QStringList({QString(), QString()}));
+    EXPECT_EQ(titles.value(QStringLiteral("窗口_添加员工")), QStringList({QString(), QString()}));
     EXPECT_EQ(titles.value(QStringLiteral("窗口_创建餐座")).value(0), QStringLiteral("禾砚创建餐座"));
 }
 

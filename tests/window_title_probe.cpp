@@ -1,7 +1,7 @@
-// Opens the category window (empty title) and the create-table window (a title) on the X11
-// display of its environment and prints, one line per window, its name and the two title
-// properties that a window manager reads: "name<TAB>_NET_WM_NAME<TAB>WM_NAME" (each absent one
-// printed as "-").
+// Opens the category window and the add-employee form (empty titles, one framed by the system,
+// one drawn) and the create-table window (a title) on the X11 display of its environment and
+// prints, one line per window, its name and the two title properties that a window manager reads:
+// "name<TAB>_NET_WM_NAME<TAB>WM_NAME" (each absent one printed as "-").
 
 #include <QApplication>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "app/program_values.h"
 #include "dialogs.h"
 #include "dishes/窗口_分类设置.h"
+#include "staff/窗口_添加员工.h"
 #include "tables/窗口_创建餐座.h"
 
 namespace {
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     if (!x11 || !x11->connection()) return 3;
 
     const std::pair<const char*, Window*> windows[] = {{"窗口_分类设置", Window::Load<窗口_分类设置>()},
+                                                        {"窗口_添加员工", Window::Load<窗口_添加员工>()},
                                                         {"窗口_创建餐座", Window::Load<窗口_创建餐座>()}};
     QCoreApplication::processEvents();
     xcb_connection_t* connection = x11->connection();
