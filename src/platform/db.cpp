@@ -225,17 +225,17 @@ bool DbConnection::has_table(const QString& name) const
 {
     if (db_ == nullptr)
         return false;
-    // The schema's name column compares as binary: letter case counts here.
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM main.sqlite_master WHERE type='table' AND name=?", -1, &stmt,
-                           nullptr)
-        != SQLITE_OK) {
-        sqlite3_finalize(stmt);
+    const std::optional<QString> quoted = quote_identifier(name);
+    if (!quoted)
         return false;
-    }
-    const QByteArray utf8 = name.toUtf8();
-    sqlite3_bind_text64(stmt, 1, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
-    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    // SQLite finds a table under any ASCII letter case of its name; a column reports the name
+    // as stored, which must match exactly. The lookup goes through the schema's hash, not a
+    // scan of every order table.
+    sqlite3_stmt* stmt = prepare_single(db_, "SELECT * FROM main." + *quoted + " LIMIT 0");
+    if (stmt == nullptr)
+        return false;
+    const char* stored = sqlite3_column_table_name(stmt, 0);
+    const bool found = stored != nullptr && QString::fromUtf8(stored) == name;
     sqlite3_finalize(stmt);
     return found;
 }
