@@ -271,6 +271,7 @@ TEST_F(MainWindowTest, RightClickRecordsTheNumberBeforeTheCommandRuns)
 {
     add_seat({}, QStringLiteral("窗边"), QStringLiteral("1"));
     add_seat({}, QStringLiteral("a|座子编号;x"), QStringLiteral("22"));
+    add_seat({}, QStringLiteral("b"), QStringLiteral("7|x|"));
     auto* main = open_main();
     QString number_seen_by_command;
     QObject::connect(main->菜单项_客户结账, &QAction::triggered, main,
@@ -282,10 +283,14 @@ TEST_F(MainWindowTest, RightClickRecordsTheNumberBeforeTheCommandRuns)
     process_events();
     EXPECT_EQ(number_seen_by_command, QStringLiteral("1"));
 
-    // Escape still records; a name holding the marker with its bar is read up to the next bar.
+    // Escape still records; a name holding the marker with its bar leaves the number whole.
     dialogs.expect_popup(QString());
     right_click_item(main, 1);
-    EXPECT_EQ(selected_seat_no, QStringLiteral("x"));
+    EXPECT_EQ(selected_seat_no, QStringLiteral("22"));
+    // A number holding bars is recorded whole.
+    dialogs.expect_popup(QString());
+    right_click_item(main, 2);
+    EXPECT_EQ(selected_seat_no, QStringLiteral("7|x|"));
 }
 
 TEST_F(MainWindowTest, RightClickBesideEveryItemSelectsNothing)

@@ -240,5 +240,5 @@ void 窗口_餐饮管理::超级列表框_菜单_right_clicked()
 {
     PopupMenu(菜单_客户管理);
     const QString caption = 超级列表框_菜单->GetItemText(超级列表框_菜单->current_index());
-    selected_seat_no = text_between(caption, QStringLiteral("|座子编号;"), QStringLiteral("|"), 0, false);
+    selected_seat_no = caption_seat_number(caption);
 }
