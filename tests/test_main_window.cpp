@@ -304,6 +304,29 @@ TEST_F(MainWindowTest, RightClickBesideEveryItemSelectsNothing)
     EXPECT_EQ(selected_seat_no, QString());
 }
 
+// Focus that the window's activation or the keyboard gives the board chooses no dining table:
+// none is current or selected until the user clicks one.
+TEST_F(MainWindowTest, NoTableIsCurrentUntilOneIsClicked)
+{
+    add_seat({}, QStringLiteral("窗边"), QStringLiteral("1"));
+    add_seat({}, QStringLiteral("门口"), QStringLiteral("2"));
+    auto* main = open_main();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ListView* board = main->超级列表框_菜单;
+    QAbstractItemView* view = board->view();
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::TabFocusReason, Qt::BacktabFocusReason}) {
+        main->编辑框_搜索->setFocus(Qt::OtherFocusReason);
+        view->setFocus(reason);
+        ASSERT_TRUE(view->hasFocus());
+        EXPECT_EQ(board->current_index(), -1) << "focus reason " << reason;
+        EXPECT_TRUE(view->selectionModel()->selectedIndexes().isEmpty());
+    }
+    dialogs.expect_popup(QString());
+    right_click_item(main, 1);
+    EXPECT_EQ(board->current_index(), 1);
+    EXPECT_EQ(selected_seat_no, QStringLiteral("2"));
+}
+
 TEST_F(MainWindowTest, EveryEntryOpensItsWindow)
 {
     struct Case {

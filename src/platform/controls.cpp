@@ -67,6 +67,8 @@ TransparentLabel::TransparentLabel(QWidget* parent, QRect place, const QString& 
     : QLabel(caption, parent)
 {
     setGeometry(place);
+    // Captions come from the database and the keyboard: never read as markup.
+    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(wraps);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -206,6 +208,7 @@ QLabel* StatusBar::add_pane(int width, const QString& text)
     int left = 0;
     for (const QLabel* pane : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) left += pane->width();
     auto* pane = new QLabel(text, this);
+    pane->setTextFormat(Qt::PlainText);
     pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pane->setGeometry(left, 0, width, height());
     return pane;

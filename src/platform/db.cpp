@@ -221,15 +221,36 @@ int DbConnection::Execute(const QString& statement)
     return rc == SQLITE_DONE ? 1 : 0;
 }
 
-namespace {
-
-// Whether the schema query `sql`, with `name` bound to its one parameter, finds a row.
-bool schema_holds(sqlite3* db, const char* sql, const QString& name)
+bool DbConnection::has_table(const QString& name) const
 {
-    if (db == nullptr)
+    if (db_ == nullptr)
         return false;
+    const std::optional<QString> quoted = quote_identifier(name);
+    if (!quoted)
+        return false;
+    // SQLite finds a table under any ASCII letter case of its name; a column reports the name
+    // as stored, which must match exactly. The lookup goes through the schema's hash, not a
+    // scan of every order table.
+    sqlite3_stmt* stmt = prepare_single(db_, "SELECT * FROM main." + *quoted + " LIMIT 0");
+    if (stmt == nullptr)
+        return false;
+    const char* stored = sqlite3_column_table_name(stmt, 0);
+    const bool found = stored != nullptr && QString::fromUtf8(stored) == name;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+bool DbConnection::name_taken(const QString& name) const
+{
+    if (db_ == nullptr)
+        return false;
+    // NOCASE folds ASCII letters only, as SQLite does when it looks a name up.
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT 1 FROM main.sqlite_master WHERE type IN ('table','index','view') "
+                           "AND name=? COLLATE NOCASE",
+                           -1, &stmt, nullptr)
+        != SQLITE_OK) {
         sqlite3_finalize(stmt);
         return false;
     }
@@ -238,23 +259,6 @@ bool schema_holds(sqlite3* db, const char* sql, const QString& name)
     const bool found = sqlite3_step(stmt) == SQLITE_ROW;
     sqlite3_finalize(stmt);
     return found;
-}
-
-} // namespace
-
-bool DbConnection::has_table(const QString& name) const
-{
-    // The schema's name column compares as binary: letter case counts here.
-    return schema_holds(db_, "SELECT 1 FROM main.sqlite_master WHERE type='table' AND name=?", name);
-}
-
-bool DbConnection::name_taken(const QString& name) const
-{
-    // NOCASE folds ASCII letters only, as SQLite does when it looks a name up.
-    return schema_holds(db_,
-                        "SELECT 1 FROM main.sqlite_master WHERE type IN ('table','index','view') "
-                        "AND name=? COLLATE NOCASE",
-                        name);
 }
 
 // ---------------------------------------------------------------------------------------------
