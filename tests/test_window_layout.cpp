@@ -367,6 +367,16 @@ WindowUnderCheck main_window(窗口_餐饮管理* w)
              {w->透明标签3, QStringLiteral("当前数量；"), w->透明_当前数量}}};
 }
 
+// The create and modify windows share their layout; their input captions begin with their verb.
+template <class SeatWindow>
+QList<CaptionPair> seat_captions(SeatWindow* w, const QString& verb)
+{
+    return {{w->透明标签2, verb + QStringLiteral("餐座子名称；"), w->编辑框_名字},
+            {w->透明标签2, verb + QStringLiteral("餐座子编号；"), w->编辑框_编号},
+            {w->透明标签1, QStringLiteral("餐座名称；"), w->透明_名称},
+            {w->透明标签1, QStringLiteral("餐座编号；"), w->透明_编号}};
+}
+
 WindowUnderCheck create_seat_window(窗口_创建餐座* w)
 {
     return {QStringLiteral("窗口_创建餐座"),
@@ -377,10 +387,7 @@ WindowUnderCheck create_seat_window(窗口_创建餐座* w)
             {{QStringLiteral("图片框_头部"), kHeaderBand},
              {QStringLiteral("图片框2"), kBackground},
              {QStringLiteral("透明标签4"), kNeverSeen}},
-            {{w->透明标签2, QStringLiteral("设置餐座子名称；"), w->编辑框_名字},
-             {w->透明标签2, QStringLiteral("设置餐座子编号；"), w->编辑框_编号},
-             {w->透明标签1, QStringLiteral("餐座名称；"), w->透明_名称},
-             {w->透明标签1, QStringLiteral("餐座编号；"), w->透明_编号}}};
+            seat_captions(w, QStringLiteral("设置"))};
 }
 
 WindowUnderCheck modify_seat_window(窗口_修改餐座* w)
@@ -390,10 +397,7 @@ WindowUnderCheck modify_seat_window(窗口_修改餐座* w)
             {U(透明_标题), U(图片框_头部), U(图形_关闭6), U(图形_关闭1), U(图形_关闭), U(编辑框_名字), U(按钮2),
              U(编辑框_编号), U(透明标签2), U(透明_编号), U(透明_名称), U(透明标签1), U(按钮1), U(图片框_操作图片)},
             {{QStringLiteral("图片框_头部"), kHeaderBand}},
-            {{w->透明标签2, QStringLiteral("修改餐座子名称；"), w->编辑框_名字},
-             {w->透明标签2, QStringLiteral("修改餐座子编号；"), w->编辑框_编号},
-             {w->透明标签1, QStringLiteral("餐座名称；"), w->透明_名称},
-             {w->透明标签1, QStringLiteral("餐座编号；"), w->透明_编号}}};
+            seat_captions(w, QStringLiteral("修改"))};
 }
 
 WindowUnderCheck dish_management_window(窗口_菜品管理* w)
