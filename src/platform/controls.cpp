@@ -1,6 +1,7 @@
 #include "controls.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
@@ -169,16 +170,40 @@ TransparentLabel::TransparentLabel(QWidget* parent, QRect place, const QString& 
 void TransparentLabel::set_caption(const QString& caption)
 {
     caption_ = caption;
-    update();
+    text_changed();
 }
 
 void TransparentLabel::set_wraps(bool wraps)
 {
     wraps_ = wraps;
+    text_changed();
+}
+
+void TransparentLabel::text_changed()
+{
+    lines_.reset();
     update();
 }
 
+void TransparentLabel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    text_changed();
+}
+
+void TransparentLabel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) text_changed();
+}
+
 QList<LabelLine> TransparentLabel::text_lines() const
+{
+    if (!lines_) lines_ = lay_out();
+    return *lines_;
+}
+
+QList<LabelLine> TransparentLabel::lay_out() const
 {
     const QFont face = cell_font(font());
     const QFontMetricsF metrics(face);
@@ -188,6 +213,8 @@ QList<LabelLine> TransparentLabel::text_lines() const
     const int width_in_halves = width() * 2 / height;
 
     QList<LabelLine> lines;
+    // Ink and advance of each distinct character, measured once.
+    QHash<QString, std::pair<QRectF, qreal>> measured;
     for (const QString& paragraph : paragraphs) {
         const QStringList characters = characters_of(paragraph);
         for (const auto& [start, end] : break_paragraph(characters, width_in_halves, wraps_)) {
@@ -200,9 +227,12 @@ QList<LabelLine> TransparentLabel::text_lines() const
                 const int right = (halves + cell_halves) * height / 2;
                 halves += cell_halves;
                 LabelGlyph glyph{character, QRect(left, 0, right - left, height), QRect()};
-                const QRectF ink = metrics.tightBoundingRect(character);
+                auto known = measured.constFind(character);
+                if (known == measured.cend())
+                    known = measured.insert(character, {metrics.tightBoundingRect(character),
+                                                        metrics.horizontalAdvance(character)});
+                const auto& [ink, advance] = *known;
                 if (ink.width() > 0 && ink.height() > 0) {
-                    const qreal advance = metrics.horizontalAdvance(character);
                     const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
                     const qreal x = left + (glyph.cell.width() - advance * scale) / 2;
                     glyph.ink = QRectF(x + ink.left() * scale, baseline + ink.top(), ink.width() * scale, ink.height())
@@ -238,7 +268,7 @@ void TransparentLabel::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::WindowText));
     for (const LabelLine& line : text_lines()) {
         for (const LabelGlyph& glyph : line.glyphs) {
-            if (glyph.ink.isNull()) continue;
+            if (glyph.ink.isNull() || !glyph.cell.intersects(rect())) continue;
             const qreal advance = metrics.horizontalAdvance(glyph.text);
             const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
             painter.save();
@@ -419,6 +449,17 @@ bool StatusBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parent() && event->type() == QEvent::Resize) follow_parent();
     return QWidget::eventFilter(watched, event);
+}
+
+void StatusBar::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    painter.drawPrimitive(QStyle::PE_PanelStatusBar, option);
+    // A line along its top edge sets the bar off from the window above it, panes or none.
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, 0, width() - 1, 0);
 }
 
 void StatusBar::showEvent(QShowEvent* event)

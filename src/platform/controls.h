@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QWidget>
 #include <initializer_list>
+#include <optional>
 
 #include "files.h"
 
@@ -85,10 +86,16 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    QList<LabelLine> lay_out() const;
+    void text_changed();
+
     QString caption_;
     bool wraps_;
+    mutable std::optional<QList<LabelLine>> lines_; // laid out when first needed
 };
 
 // An image button: its normal picture, and its highlighted one while the pointer is over it.
@@ -197,6 +204,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
