@@ -141,8 +141,10 @@ void shoot_every_window(Gallery& gallery)
     gallery.shoot(staff, QStringLiteral("窗口_员工信息"));
     gallery.shoot_and_close<窗口_添加员工>(QStringLiteral("窗口_添加员工"));
     staff->Close();
-    main->Close();
     let_events_run();
+    // Closing the main window ends every event loop, so its deletion is run by hand.
+    main->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
@@ -187,6 +189,10 @@ int main(int argc, char** argv)
 
     Gallery gallery(output_dir);
     shoot_every_window(gallery);
+    set_message_box_function({});
+    set_file_dialog_function({});
+    set_popup_menu_function({});
+    set_run_directory_function({});
     free_globals_at_exit();
     return gallery.failed() || !messages.isEmpty() ? 1 : 0;
 }
