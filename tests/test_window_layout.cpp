@@ -533,6 +533,18 @@ int find_item(const ListView& list, const QString& caption)
     return -1;
 }
 
+// Picture views lay their items out in batches: waits until every item has its place.
+void wait_for_lists(const Window* window)
+{
+    const auto laid_out = [window] {
+        for (const ListView* list : window->findChildren<ListView*>())
+            for (int row = 0; row < list->GetItemCount(); ++row)
+                if (list->item_rect(row).isEmpty()) return false;
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(laid_out)) << "the lists of " << window->windowTitle().toStdString() << " were never laid out";
+}
+
 class WindowLayoutTest : public AppTest {
 protected:
     void SetUp() override
@@ -545,8 +557,7 @@ protected:
 
     void expect_readable(const WindowUnderCheck& check)
     {
-        // Picture views lay their items out in batches.
-        QTest::qWait(50);
+        wait_for_lists(check.window);
         const QStringList faults = layout_faults(check);
         EXPECT_TRUE(faults.isEmpty()) << check.name.toStdString() << ":\n  "
                                       << faults.join(QStringLiteral("\n  ")).toStdString();
@@ -562,7 +573,7 @@ TEST_F(WindowLayoutTest, EveryCaptionStandsBesideItsInputAndNothingShownIsHidden
     expect_readable(modify_seat_window(Window::Load<窗口_修改餐座>()));
 
     auto* dishes = Window::Load<窗口_菜品管理>();
-    QTest::qWait(50);
+    wait_for_lists(dishes);
     dishes->超级列表框1->set_current_index(find_item(*dishes->超级列表框1, kSampleDish));
     expect_readable(dish_management_window(dishes));
     expect_readable(add_dish_window(Window::Load<窗口_菜品添加>()));
