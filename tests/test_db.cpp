@@ -194,6 +194,21 @@ TEST_F(DbTest, OpenFailsForMissingTableNoConnectionOrOtherMode)
     EXPECT_FALSE(rs.is_open());
 }
 
+TEST_F(DbTest, ATableIsThereOnlyUnderItsExactName)
+{
+    exec_sql("CREATE TABLE \"菜单_A1\" (x)");
+    insert_row("菜单_A1", {"kept"});
+    connect();
+    EXPECT_TRUE(db.has_table("菜单_A1"));
+    EXPECT_FALSE(db.has_table("菜单_a1")) << "SQLite itself would take it for the same table";
+    EXPECT_EQ(rs.Open("菜单_a1", 2), 0);
+    EXPECT_FALSE(rs.is_open());
+    ASSERT_EQ(rs.Open("菜单_A1", 2), 1);
+    EXPECT_EQ(rs.record_count(), 1);
+    DbConnection closed;
+    EXPECT_FALSE(closed.has_table("座子"));
+}
+
 TEST_F(DbTest, RowsComeBackInTheOrderAdded)
 {
     add_seats({"3", "1", "2"});

@@ -83,7 +83,7 @@ GraphicButton* icon_button(QWidget* parent, QRect place, const QString& asset)
     const Header header = build_header(*this, row);
     图片框1 = header.box;
     透明标签4 = header.title;
-    透明标签4->set_wraps(true);
+    透明标签4->setWordWrap(true);
     图形_关闭 = header.close;
     图形_关闭1 = header.maximise;
     图形_关闭6 = header.minimise;
@@ -240,5 +240,5 @@ void 窗口_餐饮管理::超级列表框_菜单_right_clicked()
 {
     PopupMenu(菜单_客户管理);
     const QString caption = 超级列表框_菜单->GetItemText(超级列表框_菜单->current_index());
-    selected_seat_no = text_between(caption, QStringLiteral("|座子编号;"), QStringLiteral("|"), 0, false);
+    selected_seat_no = caption_seat_number(caption);
 }

@@ -158,49 +158,24 @@ QList<std::pair<int, int>> break_paragraph(const QStringList& characters, int wi
 } // namespace
 
 TransparentLabel::TransparentLabel(QWidget* parent, QRect place, const QString& caption, QColor color, bool wraps)
-    : QWidget(parent), caption_(caption), wraps_(wraps)
+    : QLabel(parent)
 {
+    // Captions come from the database and the keyboard: never read as markup.
+    setTextFormat(Qt::PlainText);
+    setText(caption);
     setGeometry(place);
+    setWordWrap(wraps);
     setAttribute(Qt::WA_TranslucentBackground);
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, color);
     setPalette(palette);
 }
 
-void TransparentLabel::set_caption(const QString& caption)
-{
-    caption_ = caption;
-    text_changed();
-}
-
-void TransparentLabel::set_wraps(bool wraps)
-{
-    wraps_ = wraps;
-    text_changed();
-}
-
-void TransparentLabel::text_changed()
-{
-    lines_.reset();
-    update();
-}
-
-void TransparentLabel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    text_changed();
-}
-
-void TransparentLabel::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) text_changed();
-}
-
 QList<LabelLine> TransparentLabel::text_lines() const
 {
-    if (!lines_) lines_ = lay_out();
-    return *lines_;
+    const LayoutKey key{text(), font(), size(), wordWrap()};
+    if (!laid_out_ || !(laid_out_->key == key)) laid_out_ = LaidOut{key, lay_out()};
+    return laid_out_->lines;
 }
 
 QList<LabelLine> TransparentLabel::lay_out() const
@@ -208,7 +183,7 @@ QList<LabelLine> TransparentLabel::lay_out() const
     const QFont face = cell_font(font());
     const QFontMetricsF metrics(face);
     const int height = character_height(face);
-    const QStringList paragraphs = paragraphs_of(caption_);
+    const QStringList paragraphs = paragraphs_of(text());
     const int baseline = baseline_in_cell(metrics, height);
     const int width_in_halves = width() * 2 / height;
 
@@ -217,7 +192,7 @@ QList<LabelLine> TransparentLabel::lay_out() const
     QHash<QString, std::pair<QRectF, qreal>> measured;
     for (const QString& paragraph : paragraphs) {
         const QStringList characters = characters_of(paragraph);
-        for (const auto& [start, end] : break_paragraph(characters, width_in_halves, wraps_)) {
+        for (const auto& [start, end] : break_paragraph(characters, width_in_halves, wordWrap())) {
             LabelLine line;
             int halves = 0;
             for (int i = start; i < end; ++i) {
@@ -245,7 +220,7 @@ QList<LabelLine> TransparentLabel::lay_out() const
         }
     }
     // One line that does not wrap stands in the middle of the label's height; others from the top.
-    const int top = (!wraps_ && lines.size() == 1) ? (this->height() - height) / 2 : 0;
+    const int top = (!wordWrap() && lines.size() == 1) ? (this->height() - height) / 2 : 0;
     for (int i = 0; i < int(lines.size()); ++i) {
         const int y = top + i * height;
         lines[i].box = QRect(0, y, width(), height);
@@ -283,7 +258,7 @@ void TransparentLabel::paintEvent(QPaintEvent*)
 void TransparentLabel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) emit left_button_down();
-    else QWidget::mousePressEvent(event);
+    else QLabel::mousePressEvent(event);
 }
 
 GraphicButton::GraphicButton(QWidget* parent, QRect place, const QByteArray& normal, const QByteArray& highlighted)
@@ -440,6 +415,7 @@ QLabel* StatusBar::add_pane(int width, const QString& text)
     int left = 0;
     for (const QLabel* pane : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) left += pane->width();
     auto* pane = new QLabel(text, this);
+    pane->setTextFormat(Qt::PlainText);
     pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pane->setGeometry(left, 0, width, height());
     return pane;

@@ -71,14 +71,13 @@ struct LabelLine {
 // height wide, each ASCII character (the blank too) half of that. A wrapping label breaks its
 // lines at its width; a label of one line that does not wrap shows it centred in its height.
 // The text is shown exactly as given, never as markup.
-class TransparentLabel : public QWidget {
+class TransparentLabel : public QLabel {
     Q_OBJECT
 public:
     TransparentLabel(QWidget* parent, QRect place, const QString& caption = {}, QColor color = Qt::black,
                      bool wraps = false);
-    QString caption() const { return caption_; }
-    void set_caption(const QString& caption);
-    void set_wraps(bool wraps);
+    QString caption() const { return text(); }
+    void set_caption(const QString& caption) { setText(caption); }
     QList<LabelLine> text_lines() const;
 signals:
     void left_button_down();
@@ -86,16 +85,23 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
+    struct LayoutKey {
+        QString text;
+        QFont font;
+        QSize size;
+        bool wraps;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    struct LaidOut {
+        LayoutKey key;
+        QList<LabelLine> lines;
+    };
     QList<LabelLine> lay_out() const;
-    void text_changed();
 
-    QString caption_;
-    bool wraps_;
-    mutable std::optional<QList<LabelLine>> lines_; // laid out when first needed
+    // Laid out again only when the text, the font, the size or the wrapping has changed.
+    mutable std::optional<LaidOut> laid_out_;
 };
 
 // An image button: its normal picture, and its highlighted one while the pointer is over it.

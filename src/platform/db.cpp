@@ -221,6 +221,25 @@ int DbConnection::Execute(const QString& statement)
     return rc == SQLITE_DONE ? 1 : 0;
 }
 
+bool DbConnection::has_table(const QString& name) const
+{
+    if (db_ == nullptr)
+        return false;
+    const std::optional<QString> quoted = quote_identifier(name);
+    if (!quoted)
+        return false;
+    // SQLite finds a table under any ASCII letter case of its name; a column reports the name
+    // as stored, which must match exactly. The lookup goes through the schema's hash, not a
+    // scan of every order table.
+    sqlite3_stmt* stmt = prepare_single(db_, "SELECT * FROM main." + *quoted + " LIMIT 0");
+    if (stmt == nullptr)
+        return false;
+    const char* stored = sqlite3_column_table_name(stmt, 0);
+    const bool found = stored != nullptr && QString::fromUtf8(stored) == name;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 Transaction::Transaction(DbConnection& connection) : connection_(connection)
@@ -268,7 +287,7 @@ int Recordset::Open(const QString& table, int mode)
     if (mode != 2 || connection_ == nullptr || !connection_->is_open())
         return 0;
     const std::optional<QString> quoted = quote_identifier(table);
-    if (!quoted)
+    if (!quoted || !connection_->has_table(table))
         return 0;
     sqlite3* db = connection_->handle();
 

@@ -13,11 +13,29 @@ QString sqlite_folded(QString name)
     return name;
 }
 
+bool rename_table(DbConnection& connection, const QString& from, const QString& to)
+{
+    const std::optional<QString> quoted_from = quote_identifier(from);
+    const std::optional<QString> quoted_to = quote_identifier(to);
+    if (!quoted_from || !quoted_to) return false;
+    return connection.Execute("ALTER TABLE " + *quoted_from + " RENAME TO " + *quoted_to) == 1;
+}
+
 } // namespace
 
 QString order_table_name(const QString& number)
 {
     return QStringLiteral("菜单_") + number;
+}
+
+bool same_seat_number(const QString& a, const QString& b)
+{
+    return sqlite_folded(a) == sqlite_folded(b);
+}
+
+bool seat_clashes(const QString& name, const QString& number, const QString& row_name, const QString& row_number)
+{
+    return name == row_name || same_seat_number(number, row_number);
 }
 
 bool make_order_table(DbConnection& connection, const QString& number)
@@ -44,17 +62,21 @@ void create_order_table(DbConnection& connection, const QString& number)
 bool rename_order_table(DbConnection& connection, const QString& old_number, const QString& new_number)
 {
     const QString from = order_table_name(old_number);
+    // A dining table whose order table was never made has no order to carry along; a table
+    // whose name differs from it in letter case belongs to another number.
+    if (!connection.has_table(from)) return true;
     const QString to = order_table_name(new_number);
-    // Names that differ only in the case of ASCII letters are one table to SQLite: it already
-    // answers to the new name, and SQLite refuses such a rename as a clash with itself.
-    if (sqlite_folded(from) == sqlite_folded(to)) return true;
-    // A dining table whose order table was never made has no order to carry along.
-    Recordset probe;
-    probe.SetConnection(connection);
-    if (probe.Open(from, 2) != 1) return true;
-    probe.Close();
-    const std::optional<QString> quoted_from = quote_identifier(from);
-    const std::optional<QString> quoted_to = quote_identifier(to);
-    if (!quoted_from || !quoted_to) return false;
-    return connection.Execute("ALTER TABLE " + *quoted_from + " RENAME TO " + *quoted_to) == 1;
+    if (!same_seat_number(old_number, new_number)) return rename_table(connection, from, to);
+    // SQLite refuses a rename that changes only the letter case as a clash with the table itself;
+    // a passing name that no order table can have gets it there.
+    const QString passing = QStringLiteral("改名中_") + to;
+    return rename_table(connection, from, passing) && rename_table(connection, passing, to);
+}
+
+bool drop_order_table(DbConnection& connection, const QString& number)
+{
+    const QString table = order_table_name(number);
+    if (!connection.has_table(table)) return false;
+    const std::optional<QString> drop = sql_drop_table(table);
+    return drop && connection.Execute(*drop) == 1;
 }

@@ -6,6 +6,12 @@
 #include "db.h"
 
 QString order_table_name(const QString& number);
+// Whether two dining-table numbers are one: SQLite takes table names that differ only in the case
+// of ASCII letters for one table, so such numbers would share an order table.
+bool same_seat_number(const QString& a, const QString& b);
+// Whether a dining table named `name` with the number `number` clashes with the stored dining
+// table `row_name`, `row_number`: the same name exactly, or the same number.
+bool seat_clashes(const QString& name, const QString& number, const QString& row_name, const QString& row_number);
 // Creates the empty order table of that number; true once it is stored.
 bool make_order_table(DbConnection& connection, const QString& number);
 // The same, and tells the user how it went.
@@ -13,3 +19,5 @@ void create_order_table(DbConnection& connection, const QString& number);
 // Gives the order table of `old_number` the name of `new_number` (nothing to do when it has none);
 // false when that cannot be done (the new name taken or refused). Meant for inside the caller's transaction.
 bool rename_order_table(DbConnection& connection, const QString& old_number, const QString& new_number);
+// Drops the order table of exactly that number; false when it has none or the drop fails.
+bool drop_order_table(DbConnection& connection, const QString& number);

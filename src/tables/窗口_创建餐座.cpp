@@ -105,7 +105,7 @@ void 窗口_创建餐座::add_dining_table(const QString& name, const QString& n
         QString row_number;
         记录集1.ReadTextField(1, row_name);
         记录集1.ReadTextField(2, row_number);
-        if (number == row_number || name == row_name) {
+        if (seat_clashes(name, number, row_name, row_number)) {
             MessageBox(QStringLiteral("对不起编号重复或者名称不能重复"));
             return;
         }

@@ -277,8 +277,12 @@ QString AppTest::write_file(const QString& name, const QByteArray& bytes)
 
 void type_text(QWidget* widget, const QString& text)
 {
-    for (const QChar character : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    // One key per character: a character outside the basic plane is two code units.
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, units), Qt::NoModifier);
+        i += units;
+    }
 }
 
 QByteArray png_bytes(int width, int height, QColor color)
