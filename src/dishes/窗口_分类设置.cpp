@@ -12,7 +12,7 @@ const QString kCategoryTable = QStringLiteral("分类设置");
 窗口_分类设置::窗口_分类设置() : Window(QPoint(50, 50), QSize(330, 224), QString(), Window::Frame::System)
 {
     QWidget* window = client();
-    透明标签1 = new TransparentLabel(window, QRect(152, -8, 72, 100), QStringLiteral("设置分类；"), Qt::black, false);
+    透明标签1 = new TransparentLabel(window, QRect(152, -8, 72, 100), QStringLiteral("设置分类；"));
     列表框_分类 = new ListBox(window, QRect(0, 0, 128, 192));
     编辑框1 = new EditBox(window, QRect(208, 32, 80, 20));
     按钮1 = new Button(window, QRect(192, 96, 80, 32), QStringLiteral("添加分类"));

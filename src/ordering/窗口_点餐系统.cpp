@@ -79,7 +79,7 @@ QByteArray read_qr_picture(const QString& section)
     超级列表框_已选餐->add_column(QStringLiteral("菜价格"), 100);
     超级列表框_已选餐->add_column(QStringLiteral("菜品数量"), 100);
     透明标签2 = new TransparentLabel(window, QRect(271, 342, 176, 40),
-                                     QStringLiteral("微信支付          支付宝支付"), Qt::black, false);
+                                     QStringLiteral("微信支付          支付宝支付"));
     图片框_支付宝 = new PictureBox(window, QRect(362, 382, 87, 105));
     图片框_微信支付 = new PictureBox(window, QRect(250, 382, 87, 105));
 

@@ -157,7 +157,8 @@ ListView::ListView(QWidget* parent, QRect place, int view_setting)
         pictures_->setItemDelegate(new PictureDelegate(this, pictures_));
         shown = pictures_;
     }
-    shown->setGeometry(rect());
+    // A list placed partly left of its parent shows its items in the part that shows.
+    shown->setGeometry(rect().adjusted(std::max(0, -place.left()), 0, 0, 0));
     shown->viewport()->installEventFilter(this);
     // Only an item the user selects counts: Qt makes an item current without selecting it when
     // the list merely gains focus.

@@ -12,11 +12,11 @@
                                      PictureBox::Fit::Stretched);
     按钮1 = new Button(window, QRect(32, 232, 112, 24), QStringLiteral("更换图片"));
     透明标签1 = new TransparentLabel(window, QRect(17, 276, 64, 136),
-                                     QStringLiteral("餐座名称；\r\n\r\n\r\n餐座编号；\r\n"));
+                                     QStringLiteral("餐座名称；\r\n\r\n\r\n餐座编号；\r\n"), Qt::black, true);
     透明_名称 = new TransparentLabel(window, QRect(81, 266, 100, 32), QStringLiteral("无"));
     透明_编号 = new TransparentLabel(window, QRect(81, 303, 100, 32), QStringLiteral("无"));
     透明标签2 = new TransparentLabel(window, QRect(222, 56, 100, 100),
-                                     QStringLiteral("修改餐座子名称；\r\n\r\n\r\n修改餐座子编号；"));
+                                     QStringLiteral("修改餐座子名称；\r\n\r\n\r\n修改餐座子编号；"), Qt::black, true);
     编辑框_编号 = new EditBox(window, QRect(321, 88, 120, 24));
     按钮2 = new Button(window, QRect(255, 160, 145, 40), QStringLiteral("修改"));
     编辑框_名字 = new EditBox(window, QRect(319, 48, 120, 24));

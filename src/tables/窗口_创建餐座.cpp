@@ -10,17 +10,17 @@
     QWidget* window = client();
     图片框2 = new PictureBox(window, QRect(-11, -120, 1008, 464), asset_bytes(QStringLiteral("white_panel.png")),
                              PictureBox::Fit::Stretched);
-    透明标签4 = new TransparentLabel(图片框2, QRect(8, 8, 111, 16), QStringLiteral("禾砚餐厅管理系统"), Qt::white, false);
+    透明标签4 = new TransparentLabel(图片框2, QRect(8, 8, 111, 16), QStringLiteral("禾砚餐厅管理系统"), Qt::white);
     透明标签4->setFont(title_font());
     图片框_操作图片 = new PictureBox(window, QRect(10, 31, 192, 200), asset_bytes(QStringLiteral("seat_picture_default.jpg")),
                                      PictureBox::Fit::Stretched);
     按钮1 = new Button(window, QRect(32, 237, 112, 24), QStringLiteral("更换图片"));
     透明标签1 = new TransparentLabel(window, QRect(17, 281, 64, 136),
-                                     QStringLiteral("餐座名称；\r\n\r\n\r\n餐座编号；\r\n"));
+                                     QStringLiteral("餐座名称；\r\n\r\n\r\n餐座编号；\r\n"), Qt::black, true);
     透明_名称 = new TransparentLabel(window, QRect(81, 271, 100, 32), QStringLiteral("无"));
     透明_编号 = new TransparentLabel(window, QRect(81, 308, 100, 32), QStringLiteral("无"));
     透明标签2 = new TransparentLabel(window, QRect(222, 61, 100, 100),
-                                     QStringLiteral("设置餐座子名称；\r\n\r\n\r\n设置餐座子编号；"));
+                                     QStringLiteral("设置餐座子名称；\r\n\r\n\r\n设置餐座子编号；"), Qt::black, true);
     编辑框_编号 = new EditBox(window, QRect(321, 93, 120, 24));
     按钮2 = new Button(window, QRect(303, 197, 145, 40), QStringLiteral("创建"));
     编辑框_名字 = new EditBox(window, QRect(319, 53, 120, 24));
