@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QStringEncoder>
 #include <QTest>
@@ -16,8 +17,11 @@
 #include "app/seat_board.h"
 #include "app/窗口_餐饮管理.h"
 #include "dishes/窗口_菜品添加.h"
+#include "dishes/窗口_菜品管理.h"
 #include "files.h"
 #include "harness.h"
+#include "ini.h"
+#include "list_view.h"
 #include "ordering/qr_settings.h"
 #include "ordering/窗口_点餐系统.h"
 #include "ordering/窗口_设置.h"
@@ -170,6 +174,12 @@ QByteArray some_text()
     return QByteArrayLiteral("这不是图片\r\nnot a picture\r\n");
 }
 
+QByteArray huge_picture()
+{
+    static const QByteArray bytes = huge_png(30000, 30000);
+    return bytes;
+}
+
 QString file_with(const QString& dir, const QString& name, const QByteArray& bytes)
 {
     QFile file(dir + '/' + name);
@@ -203,11 +213,17 @@ const BadPicture kBadPictures[] = {
          return path;
      },
      false, no_bytes},
+    // Its header declares 30000 x 30000 pixels: each decode would take seconds.
+    {"3 MB PNG of 30000 x 30000", [](const QString& dir) { return file_with(dir, "huge.png", huge_picture()); }, false,
+     huge_picture},
 };
 
 const QString kTooLarge = QStringLiteral("图片文件太大，不能超过16MB");
 
-class BadPictureTest : public BadInputTest, public ::testing::WithParamInterface<BadPicture> {};
+class BadPictureTest : public BadInputTest, public ::testing::WithParamInterface<BadPicture> {
+    // A picture that holds the program (a pipe opened, a huge picture decoded) fails the test.
+    Deadline deadline_{std::chrono::seconds(5), std::string("a window given the bad picture ") + GetParam().what};
+};
 
 TEST_P(BadPictureTest, CreateWindowStoresWhatItShowsAndTheBoardPaints)
 {
@@ -231,7 +247,8 @@ TEST_P(BadPictureTest, CreateWindowStoresWhatItShowsAndTheBoardPaints)
     EXPECT_EQ(rows(QStringLiteral("座子")).size(), 3);
     EXPECT_EQ(rows(QStringLiteral("座子")).last()[0].toByteArray(), shown);
     main->repaint();
-    // No picture shows for bytes that are none (a cut JPEG may show its first part).
+    // No picture shows for bytes that are none or too large to decode (a cut JPEG may show its
+    // first part).
     if (!c.too_large && shown != cut_jpeg()) {
         EXPECT_TRUE(main->超级列表框_菜单->item_picture(2).isNull());
     }
@@ -308,17 +325,23 @@ QByteArray garbage(const QString&)
     return bytes;
 }
 
+// Comment lines, then the 微信支付 section naming `picture`, `size` bytes in all.
+QByteArray ini_of_size(const QString& picture, qsizetype size)
+{
+    const QByteArray section = gbk("[微信支付]\r\n地址=" + picture + "\r\n");
+    QByteArray bytes;
+    const QByteArray comment = gbk(QStringLiteral("; 这一行只是注释，") + QString(40, QChar(u'注')) + "\r\n");
+    while (bytes.size() + comment.size() + section.size() <= size) bytes += comment;
+    bytes += "; " + QByteArray(size - bytes.size() - section.size() - 4, 'x') + "\r\n";
+    return bytes + section;
+}
+
 const BadIni kBadInis[] = {
     {"empty", [](const QString&) { return QByteArray(); }, false, {}},
     {"binary garbage", garbage, false, {}},
-    {"5 MB",
-     [](const QString& picture) {
-         QByteArray bytes;
-         const QByteArray comment = gbk(QStringLiteral("; 这一行只是注释，") + QString(40, QChar(u'注')) + "\r\n");
-         while (bytes.size() < 5 * 1024 * 1024) bytes += comment;
-         return bytes + gbk("[微信支付]\r\n地址=" + picture + "\r\n");
-     },
-     true, "; "},
+    // Room left for the longer path the write stores.
+    {"just under the size limit", [](const QString& picture) { return ini_of_size(picture, kMaxIniBytes - 200); }, true,
+     "; "},
     {"the key twice",
      [](const QString& picture) { return gbk("[微信支付]\r\n地址=" + picture + "\r\n地址=第二个.png\r\n"); }, true,
      "\r\n" + QStringEncoder("GBK").encode(QStringLiteral("地址=第二个.png")) + "\r\n"},
@@ -367,5 +390,114 @@ TEST_P(BadIniTest, PaymentWindowsReadItAndAWriteKeepsTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, BadIniTest, ::testing::ValuesIn(kBadInis));
+
+// An er.ini that is no settings file: reading it would hang the program (a pipe waits for a
+// writer), never end (a device) or fill the memory (a huge file).
+struct UnusableIni {
+    const char* what;
+    // Makes `path`, whose 微信支付 section, were it read, would name `picture`.
+    void (*make)(const QString& path, const QString& picture);
+};
+
+void PrintTo(const UnusableIni& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+const UnusableIni kUnusableInis[] = {
+    {"pipe", [](const QString& path, const QString&) { EXPECT_EQ(mkfifo(path.toLocal8Bit().constData(), 0600), 0); }},
+    {"link to /dev/zero", [](const QString& path, const QString&) { EXPECT_TRUE(QFile::link("/dev/zero", path)); }},
+    {"one byte past the size limit",
+     [](const QString& path, const QString& picture) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write(ini_of_size(picture, kMaxIniBytes + 1));
+     }},
+};
+
+class UnusableIniTest : public BadInputTest, public ::testing::WithParamInterface<UnusableIni> {};
+
+// As a missing er.ini it shows no picture and "无" without a message; a write refuses it and
+// leaves it as it was.
+TEST_P(UnusableIniTest, ReadsAsNoneAndIsNeverWritten)
+{
+    const UnusableIni& c = GetParam();
+    const QString picture = write_file(QStringLiteral("qr.png"), png_bytes(60, 60));
+    const QString ini = qr_settings_file();
+    c.make(ini, picture);
+    const QFileInfo before(ini);
+    const QByteArray bytes_before = before.isFile() ? ReadFile(ini) : QByteArray();
+    Deadline deadline(std::chrono::seconds(5), std::string("the payment windows on an er.ini that is a ") + c.what);
+
+    db_path = database_file();
+    auto* ordering = Window::Load<窗口_点餐系统>();
+    EXPECT_TRUE(ordering->图片框_微信支付->picture().isEmpty());
+    EXPECT_TRUE(ordering->图片框_支付宝->picture().isEmpty());
+    ordering->Close();
+
+    auto* settings = Window::Load<窗口_设置>();
+    EXPECT_EQ(settings->编辑框1_微信二维码->content(), kNoPath);
+    EXPECT_EQ(settings->编辑框_支付宝->content(), kNoPath);
+    dialogs.expect_file(write_file(QStringLiteral("other.png"), png_bytes(70, 70)));
+    dialogs.expect_message(QStringLiteral("二维码地址保存失败，路径未更改"));
+    QTest::mouseClick(settings->按钮_微信, Qt::LeftButton);
+    EXPECT_EQ(settings->编辑框1_微信二维码->content(), kNoPath);
+    settings->Close();
+    process_events();
+
+    const QFileInfo after(ini);
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+    EXPECT_EQ(after.isFile(), before.isFile());
+    EXPECT_EQ(after.size(), before.size());
+    if (before.isFile()) {
+        EXPECT_EQ(ReadFile(ini), bytes_before);
+    }
+    EXPECT_EQ(QDir(run_dir()).entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4)
+        << "a temporary file was left beside er.ini";
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, UnusableIniTest, ::testing::ValuesIn(kUnusableInis));
+
+// A PNG whose header declares 30000 x 30000 pixels in a few MB: decoding it at board size takes
+// seconds, so it is never decoded. It is stored as chosen and shows as no picture.
+class HugePictureTest : public BadInputTest {
+protected:
+    const QByteArray huge = huge_picture();
+};
+
+TEST_F(HugePictureTest, DeclaresItsSizeAndIsNeverDecoded)
+{
+    // The fixture is what it claims: its header declares the size, and its data is whole.
+    EXPECT_EQ(picture_size(huge), QSize(30000, 30000));
+    EXPECT_LT(huge.size(), 4 * 1024 * 1024);
+    const QByteArray small = huge_png(300, 200);
+    const QImage decoded = QImage::fromData(small);
+    ASSERT_EQ(decoded.size(), QSize(300, 200));
+    EXPECT_EQ(decoded.pixelColor(150, 100), QColor(Qt::black));
+    EXPECT_TRUE(scaled_picture(huge, QSize(100, 100)).isNull());
+    EXPECT_TRUE(decoded_picture(huge).isNull());
+}
+
+TEST_F(HugePictureTest, BoardAndDishListStartWithThreeOfThem)
+{
+    for (int i = 3; i <= 5; ++i) {
+        // Distinct bytes, so that no decode is shared.
+        insert_row(QStringLiteral("座子"), {huge + QByteArray(i, '\0'), QStringLiteral("桌%1").arg(i), QString::number(i)});
+        insert_row(QStringLiteral("菜谱"), {huge + QByteArray(i, '\0'), QStringLiteral("菜%1").arg(i), QStringLiteral("1"),
+                                            QString(), QStringLiteral("小"), QString()});
+    }
+    Deadline deadline(std::chrono::seconds(5), "the board and the dish list with three 30000 x 30000 pictures");
+    auto* main = Window::LoadMain<窗口_餐饮管理>();
+    main->repaint();
+    ASSERT_EQ(main->超级列表框_菜单->GetItemCount(), 5);
+    EXPECT_FALSE(main->超级列表框_菜单->item_picture(0).isNull());
+    for (int row = 2; row < 5; ++row) EXPECT_TRUE(main->超级列表框_菜单->item_picture(row).isNull()) << row;
+    auto* dishes = Window::Load<窗口_菜品管理>();
+    dishes->repaint();
+    ListView* list = dishes->超级列表框1;
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_FALSE(list->item_picture(0).isNull());
+    for (int row = 1; row < 4; ++row) EXPECT_TRUE(list->item_picture(row).isNull()) << row;
+}
 
 } // namespace

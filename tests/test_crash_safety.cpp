@@ -1,6 +1,8 @@
 // The program killed with SIGKILL while it stores: after every kill the database passes its
 // integrity check and holds exactly one complete order (or category list) that was written,
-// the last one reported stored or the one after it, never a mixture or a half.
+// the last one reported stored or the one after it, never a mixture or a half; and every
+// dining table created has its order table. Enough of the kills must fall inside a write for
+// this to show anything.
 
 #include <sqlite3.h>
 
@@ -8,6 +10,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -16,6 +19,10 @@
 namespace {
 
 constexpr int kKills = 30;
+// Kills that must fall inside a write transaction. Most do (the writers spend most of their
+// time writing; under the sanitizers about half), so fewer means that the kills missed what they
+// are meant to hit.
+constexpr int kMinKillsInsideWrites = kKills / 4;
 
 // As the writer makes them: order k has this many lines.
 int order_rows(long k)
@@ -63,20 +70,34 @@ protected:
         writer.waitForFinished(10000);
         EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
         output += writer.readAllStandardOutput();
-        if (QFile::exists(database_file() + QStringLiteral("-journal"))) ++interrupted_writes;
         QList<long> reported;
         const QList<QByteArray> lines = output.split('\n');
         for (qsizetype i = 0; i + 1 < lines.size(); ++i) reported << lines[i].toLong(); // the last piece is unfinished
         return reported;
     }
 
-    // Kills that fell inside a write transaction (its journal left behind).
-    int interrupted_writes = 0;
-
-    void TearDown() override
+    // Starts the writer kKills times and kills it each time. After each kill the database
+    // passes its integrity check and `held` gives what the table holds, -1 for anything but a
+    // whole write: it must be the last value reported stored, or the next one when the kill
+    // fell between its commit and its report. `arguments` start the writer from what is held.
+    void kill_again_and_again(const std::function<QStringList(long held)>& arguments, const std::function<long()>& held)
     {
-        std::printf("%d of %d kills fell inside a write\n", interrupted_writes, kKills);
-        AppTest::TearDown();
+        std::mt19937 random = seeded_random();
+        long now = 0;
+        int inside_writes = 0;
+        for (int kill = 1; kill <= kKills; ++kill) {
+            SCOPED_TRACE("kill " + std::to_string(kill));
+            const QList<long> reported = run_and_kill(arguments(now), random);
+            ASSERT_FALSE(reported.isEmpty());
+            if (QFile::exists(database_file() + QStringLiteral("-journal"))) ++inside_writes; // left by a write
+            EXPECT_EQ(integrity(), QStringLiteral("ok"));
+            now = held();
+            ASSERT_TRUE(now == reported.last() || now == reported.last() + 1)
+                << "the table holds " << now << ", last reported " << reported.last();
+        }
+        std::printf("%d of %d kills fell inside a write\n", inside_writes, kKills);
+        RecordProperty("kills_inside_writes", inside_writes);
+        EXPECT_GE(inside_writes, kMinKillsInsideWrites);
     }
 
     std::mt19937 seeded_random()
@@ -107,38 +128,45 @@ long complete_order(const QList<QVariantList>& rows)
 TEST_F(CrashSafetyTest, KilledOrderStoreLeavesOneCompleteOrder)
 {
     exec_sql(QStringLiteral("CREATE TABLE \"菜单_1\" (\"图片\" Image, \"菜名称\" Text, \"价格\" Text, \"菜类型\" Text)"));
-    std::mt19937 random = seeded_random();
-    long stored = 0; // what the table holds: no order yet
-    for (int kill = 1; kill <= kKills; ++kill) {
-        SCOPED_TRACE("kill " + std::to_string(kill));
-        const QList<long> reported =
-            run_and_kill({QStringLiteral("order"), database_file(), QString::number(stored + 1)}, random);
-        ASSERT_FALSE(reported.isEmpty());
-        EXPECT_EQ(integrity(), QStringLiteral("ok"));
-        const long found = complete_order(rows(QStringLiteral("菜单_1")));
-        // The last order reported stored, or the next one when the kill fell between its
-        // commit and its report.
-        ASSERT_TRUE(found == reported.last() || found == reported.last() + 1)
-            << "table holds order " << found << ", last reported " << reported.last();
-        stored = found;
-    }
+    // The table starts with no order; each start goes on with the order after the one held.
+    kill_again_and_again(
+        [&](long held) { return QStringList{QStringLiteral("order"), database_file(), QString::number(held + 1)}; },
+        [&] { return complete_order(rows(QStringLiteral("菜单_1"))); });
 }
 
 TEST_F(CrashSafetyTest, KilledCategoryRewriteLeavesOneCompleteList)
 {
-    std::mt19937 random = seeded_random();
-    for (int kill = 1; kill <= kKills; ++kill) {
-        SCOPED_TRACE("kill " + std::to_string(kill));
-        const QList<long> reported = run_and_kill({QStringLiteral("category"), database_file()}, random);
-        ASSERT_FALSE(reported.isEmpty());
-        EXPECT_EQ(integrity(), QStringLiteral("ok"));
-        const QList<QVariantList> stored = rows(QStringLiteral("分类设置"));
-        const long length = stored.size();
-        ASSERT_TRUE(length == reported.last() || length == reported.last() + 1)
-            << "table holds " << length << " names, last reported " << reported.last();
-        for (long i = 0; i < length; ++i)
-            ASSERT_EQ(stored[i][1].toString(), QStringLiteral("c%1").arg(i + 1)) << "row " << i;
-    }
+    kill_again_and_again([&](long) { return QStringList{QStringLiteral("category"), database_file()}; },
+                         [&]() -> long {
+                             const QList<QVariantList> stored = rows(QStringLiteral("分类设置"));
+                             for (qsizetype i = 0; i < stored.size(); ++i)
+                                 if (stored[i][1].toString() != QStringLiteral("c%1").arg(i + 1)) return -1;
+                             return stored.size();
+                         });
+}
+
+// "创建" killed at any moment: no new dining table, or one with its whole order table.
+TEST_F(CrashSafetyTest, KilledCreationLeavesEveryDiningTableWithItsOrderTable)
+{
+    const QStringList order_columns{QStringLiteral("图片"), QStringLiteral("菜名称"), QStringLiteral("价格"),
+                                    QStringLiteral("菜类型")};
+    kill_again_and_again(
+        [&](long held) { return QStringList{QStringLiteral("create"), database_file(), QString::number(held + 1)}; },
+        [&]() -> long {
+            const QList<QVariantList> seats = rows(QStringLiteral("座子"));
+            const long count = seats.size();
+            for (long n = 1; n <= count; ++n) {
+                const QVariantList& seat = seats[n - 1];
+                if (seat[1].toString() != QStringLiteral("桌%1").arg(n) || seat[2].toString() != QString::number(n)
+                    || column_names(QStringLiteral("菜单_%1").arg(n)) != order_columns) {
+                    ADD_FAILURE() << "dining table " << n << " is not whole, or has no whole order table";
+                    return -1;
+                }
+            }
+            // Nor an order table without its dining table.
+            if (table_exists(QStringLiteral("菜单_%1").arg(count + 1))) return -1;
+            return count;
+        });
 }
 
 } // namespace

@@ -175,6 +175,36 @@ TEST_F(DbTest, OpenFailsForMissingTableNoConnectionOrOtherMode)
     EXPECT_FALSE(rs.is_open());
 }
 
+TEST_F(DbTest, ATableIsThereOnlyUnderItsExactName)
+{
+    exec_sql("CREATE TABLE \"菜单_A1\" (x)");
+    insert_row("菜单_A1", {"kept"});
+    connect();
+    EXPECT_TRUE(db.has_table("菜单_A1"));
+    EXPECT_FALSE(db.has_table("菜单_a1")) << "SQLite itself would take it for the same table";
+    EXPECT_EQ(rs.Open("菜单_a1", 2), 0);
+    EXPECT_FALSE(rs.is_open());
+    ASSERT_EQ(rs.Open("菜单_A1", 2), 1);
+    EXPECT_EQ(rs.record_count(), 1);
+    DbConnection closed;
+    EXPECT_FALSE(closed.has_table("座子"));
+}
+
+// What a new table may not be named: SQLite folds ASCII letters only, and indexes and views
+// share the names of tables.
+TEST_F(DbTest, ANameIsTakenAsSqliteComparesNames)
+{
+    exec_sql("CREATE TABLE \"菜单_A1\" (x)");
+    exec_sql("CREATE INDEX \"菜单_i\" ON \"菜单_A1\" (x)");
+    connect();
+    for (const char* taken : {"菜单_A1", "菜单_a1", "菜单_I", "座子"}) EXPECT_TRUE(db.name_taken(taken)) << taken;
+    for (const char* free : {"菜单_A2", "菜单_Ａ1", "菜单_A1 "}) EXPECT_FALSE(db.name_taken(free)) << free;
+    for (const char* free : {"菜单_A2", "菜单_Ａ1", "菜单_A1 "})
+        EXPECT_EQ(db.Execute(QStringLiteral("CREATE TABLE \"%1\" (x)").arg(QString::fromUtf8(free))), 1) << free;
+    EXPECT_EQ(db.Execute("CREATE TABLE \"菜单_a1\" (x)"), 0);
+    EXPECT_FALSE(DbConnection().name_taken("座子"));
+}
+
 TEST_F(DbTest, RowsComeBackInTheOrderAdded)
 {
     add_seats({"3", "1", "2"});

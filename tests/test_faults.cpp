@@ -5,6 +5,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <functional>
+#include <random>
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -14,6 +18,7 @@
 #include "app/seat_board.h"
 #include "app/窗口_餐饮管理.h"
 #include "dishes/窗口_分类设置.h"
+#include "files.h"
 #include "harness.h"
 #include "ordering/窗口_点餐系统.h"
 #include "tables/delete_dining_table.h"
@@ -21,6 +26,8 @@
 #include "tables/窗口_创建餐座.h"
 
 namespace {
+
+const QString kOrderNotStored = QStringLiteral("保存失败，订单未保存");
 
 class FaultsTest : public AppTest {
 protected:
@@ -105,12 +112,16 @@ protected:
     }
 };
 
-// Another program holding the write lock: SQLite's bare API in a process of its own.
+// Another program holding the write lock, or the exclusive lock that keeps out readers too:
+// SQLite's bare API in a process of its own.
 class LockHolder {
 public:
-    explicit LockHolder(const QString& database)
+    enum class Kind { Write, Exclusive };
+    explicit LockHolder(const QString& database, Kind kind = Kind::Write)
     {
-        process_.start(QStringLiteral(CRASH_WRITER), {QStringLiteral("hold"), database});
+        QStringList arguments{QStringLiteral("hold"), database};
+        if (kind == Kind::Exclusive) arguments << QStringLiteral("exclusive");
+        process_.start(QStringLiteral(CRASH_WRITER), arguments);
         QByteArray output;
         while (!output.contains("locked\n") && process_.waitForReadyRead(10000)) output += process_.readAllStandardOutput();
         locked_ = output.contains("locked\n");
@@ -177,8 +188,8 @@ TEST_F(FaultsTest, BoardReadsWhatAnotherWindowStoredMeanwhile)
     EXPECT_EQ(board_captions(main), QStringList{seat_caption(QStringLiteral("包间"), QStringLiteral("3"))});
 }
 
-// Each write waits for the lock as long as the database layer allows (5 s), then fails; the
-// windows say what their failure is, and nothing stored changes.
+// Each write waits for the lock as long as the database layer allows, then fails; the windows
+// say what their failure is, and nothing stored changes.
 TEST_F(FaultsTest, LockedByAnotherProgram)
 {
     arrange_restaurant();
@@ -193,7 +204,8 @@ TEST_F(FaultsTest, LockedByAnotherProgram)
     create_seat(QStringLiteral("新桌"), QStringLiteral("3"))->Close();
     dialogs.expect_message(QStringLiteral("添加失败"));
     add_category(categories, QStringLiteral("凉菜"));
-    // A store that cannot be made is silent; the list keeps the change.
+    // The list keeps the change, and the user learns that it is not stored.
+    dialogs.expect_message(kOrderNotStored);
     QTest::mouseClick(ordering->按钮_加, Qt::LeftButton);
     EXPECT_EQ(ordering->超级列表框_已选餐->GetItemText(0, 2), QStringLiteral("1"));
     process_events();
@@ -215,6 +227,85 @@ TEST_F(FaultsTest, LockedByAnotherProgram)
                                    {QVariant(), QStringLiteral("汤")}}));
     EXPECT_EQ(rows(QStringLiteral("菜单_1")), order(QStringLiteral("2")));
     EXPECT_EQ(main->超级列表框_菜单->GetItemCount(), 3);
+}
+
+// Another program's exclusive lock keeps out even the reads: "+", "-" and the category add
+// each say that nothing was stored, within a few seconds, and store again once it is gone.
+TEST_F(FaultsTest, ExclusiveLockByAnotherProgram)
+{
+    arrange_restaurant();
+    Window::LoadMain<窗口_餐饮管理>();
+    auto* categories = Window::Load<窗口_分类设置>();
+    auto* ordering = open_ordering();
+    const auto before = everything();
+
+    LockHolder holder(database_file(), LockHolder::Kind::Exclusive);
+    ASSERT_TRUE(holder.locked());
+    const auto answers_in_time = [](const char* what, const std::function<void()>& press) {
+        QElapsedTimer clock;
+        clock.start();
+        press();
+        EXPECT_LT(clock.elapsed(), 5000) << what;
+    };
+    dialogs.expect_message(kOrderNotStored);
+    answers_in_time("+", [&] { QTest::mouseClick(ordering->按钮_加, Qt::LeftButton); });
+    EXPECT_EQ(ordering->超级列表框_已选餐->GetItemText(0, 2), QStringLiteral("1"));
+    EXPECT_EQ(ordering->透明_实际金额->caption(), QStringLiteral("12元"));
+    // "-" cannot even find the order table: it changes nothing.
+    dialogs.expect_message(kOrderNotStored);
+    answers_in_time("-", [&] { QTest::mouseClick(ordering->按钮_简, Qt::LeftButton); });
+    EXPECT_EQ(ordering->超级列表框_已选餐->GetItemText(0, 2), QStringLiteral("1"));
+    dialogs.expect_message(QStringLiteral("添加失败"));
+    answers_in_time("添加分类", [&] { add_category(categories, QStringLiteral("凉菜")); });
+    holder.release();
+    EXPECT_EQ(everything(), before);
+
+    QTest::mouseClick(ordering->按钮_加, Qt::LeftButton);
+    EXPECT_EQ(rows(QStringLiteral("菜单_1")), order(QStringLiteral("2")));
+    dialogs.expect_message(QStringLiteral("添加成功"));
+    add_category(categories, QStringLiteral("汤"));
+    EXPECT_EQ(rows(QStringLiteral("分类设置")),
+              (QList<QVariantList>{{QVariant(), QStringLiteral("主食")}, {QVariant(), QStringLiteral("凉菜")},
+                                   {QVariant(), QStringLiteral("汤")}}));
+}
+
+// A page of 座子 overwritten with garbage: the start says so, and the file stays byte for byte.
+TEST_F(FaultsTest, DamagedSeatTableAtStart)
+{
+    add_seats(30);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(database_file().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                                     "WHERE name = '座子'", -1, &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    const qint64 page = sqlite3_column_int64(stmt, 0);
+    const qint64 page_size = sqlite3_column_int64(stmt, 1);
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    ASSERT_GT(page, 1);
+    {
+        QFile file(database_file());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek((page - 1) * page_size));
+        QByteArray garbage(page_size, '\0');
+        std::mt19937 random(14);
+        for (char& byte : garbage) byte = char(random() & 0xFF);
+        garbage[0] = char(0xEE); // no kind of page
+        ASSERT_EQ(file.write(garbage), page_size);
+    }
+    const QByteArray damaged = ReadFile(database_file());
+
+    dialogs.expect_message(QStringLiteral("表打开失败"));
+    auto* main = Window::LoadMain<窗口_餐饮管理>();
+    EXPECT_EQ(main->超级列表框_菜单->GetItemCount(), 0);
+    EXPECT_EQ(main->透明_当前数量->caption(), QStringLiteral("无人"));
+    main->repaint();
+    main->Close();
+    process_events();
+    EXPECT_EQ(ReadFile(database_file()), damaged);
+    EXPECT_FALSE(QFile::exists(database_file() + QStringLiteral("-journal")));
 }
 
 // The database may grow no further than it is: a limit on the window's own connection.
@@ -262,6 +353,31 @@ TEST_F(FaultsTest, FullDatabase)
     EXPECT_EQ(rows(QStringLiteral("座子")).last()[0].toByteArray().size(), 200 * 1024);
     EXPECT_EQ(rows(QStringLiteral("分类设置")).size(), 3);
     EXPECT_EQ(main->透明_当前数量->caption(), QStringLiteral("3  客座"));
+}
+
+// Room for the new row but not for its order table: the dining table is not stored either.
+TEST_F(FaultsTest, FullDatabaseStoresNoDiningTableWithoutItsOrderTable)
+{
+    arrange_restaurant();
+    auto* main = Window::LoadMain<窗口_餐饮管理>();
+    auto* create = Window::Load<窗口_创建餐座>();
+    fill_up(create->数据库连接1, true);
+    const auto before = everything();
+
+    create->编辑框_名字->set_content(QStringLiteral("新桌"));
+    create->编辑框_编号->set_content(QStringLiteral("3"));
+    create->图片框_操作图片->set_picture(QByteArray());
+    dialogs.expect_message(QStringLiteral("添加失败 "));
+    QTest::mouseClick(create->按钮2, Qt::LeftButton);
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(main->超级列表框_菜单->GetItemCount(), 2);
+
+    fill_up(create->数据库连接1, false);
+    dialogs.expect_message(QStringLiteral("添加成功"));
+    dialogs.expect_message(QStringLiteral("创建成功"));
+    QTest::mouseClick(create->按钮2, Qt::LeftButton);
+    EXPECT_EQ(rows(QStringLiteral("座子")).size(), 3);
+    EXPECT_TRUE(table_exists(QStringLiteral("菜单_3")));
 }
 
 // Permission bits do not bind root: as root the test acts as "nobody" while the fault lasts.
@@ -367,7 +483,8 @@ TEST_F(FaultsTest, DatabaseDeletedWhileRunning)
     create->编辑框_编号->set_content(QStringLiteral("4"));
     dialogs.expect_message(QStringLiteral("添加失败原因数据库连接失败"));
     QTest::mouseClick(create->按钮2, Qt::LeftButton);
-    // "+" cannot connect: silent, and the list stays as it was.
+    // "+" cannot connect: the list stays as it was, and the store says that it failed.
+    dialogs.expect_message(kOrderNotStored);
     QTest::mouseClick(ordering->按钮_加, Qt::LeftButton);
     EXPECT_EQ(ordering->超级列表框_已选餐->GetItemText(0, 2), QStringLiteral("2"));
     search_number(main, QStringLiteral("3"));

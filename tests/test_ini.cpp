@@ -111,6 +111,26 @@ TEST_F(IniTest, ADirectoryInPlaceOfTheFileGivesTheDefaultAndIsNotWritten)
     EXPECT_TRUE(QFileInfo(path()).isDir());
 }
 
+// A file of exactly the size limit is read and written; one that would grow past it is refused,
+// since it would never be read back, and one already past it reads as missing.
+TEST_F(IniTest, ReadsAndWritesAFileUpToTheSizeLimitOnly)
+{
+    const QByteArray section = gbk("[微信支付]\r\n地址=abc.png\r\n");
+    const QByteArray at_limit = "; " + QByteArray(kMaxIniBytes - section.size() - 4, 'x') + "\r\n" + section;
+    ASSERT_EQ(at_limit.size(), kMaxIniBytes);
+    write(at_limit);
+    EXPECT_EQ(ReadIniValue(path(), kWeChat, kAddress, kNone), QStringLiteral("abc.png"));
+    EXPECT_EQ(WriteIniValue(path(), kWeChat, kAddress, QStringLiteral("abcd.png")), 0);
+    EXPECT_EQ(content(), at_limit);
+    EXPECT_EQ(WriteIniValue(path(), kWeChat, kAddress, QStringLiteral("xyz.png")), 1);
+    EXPECT_EQ(ReadIniValue(path(), kWeChat, kAddress, kNone), QStringLiteral("xyz.png"));
+
+    write(" " + at_limit);
+    EXPECT_EQ(ReadIniValue(path(), kWeChat, kAddress, kNone), kNone);
+    EXPECT_EQ(WriteIniValue(path(), kWeChat, kAddress, QStringLiteral("xyz.png")), 0);
+    EXPECT_EQ(content(), " " + at_limit);
+}
+
 struct WriteCase {
     const char* name;
     std::optional<const char*> before; // UTF-8 here, stored as GBK; none: no file

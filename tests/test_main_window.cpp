@@ -271,6 +271,7 @@ TEST_F(MainWindowTest, RightClickRecordsTheNumberBeforeTheCommandRuns)
 {
     add_seat({}, QStringLiteral("窗边"), QStringLiteral("1"));
     add_seat({}, QStringLiteral("a|座子编号;x"), QStringLiteral("22"));
+    add_seat({}, QStringLiteral("b"), QStringLiteral("7|x|"));
     auto* main = open_main();
     QString number_seen_by_command;
     QObject::connect(main->菜单项_客户结账, &QAction::triggered, main,
@@ -282,10 +283,14 @@ TEST_F(MainWindowTest, RightClickRecordsTheNumberBeforeTheCommandRuns)
     process_events();
     EXPECT_EQ(number_seen_by_command, QStringLiteral("1"));
 
-    // Escape still records; a name holding the marker with its bar is read up to the next bar.
+    // Escape still records; a name holding the marker with its bar leaves the number whole.
     dialogs.expect_popup(QString());
     right_click_item(main, 1);
-    EXPECT_EQ(selected_seat_no, QStringLiteral("x"));
+    EXPECT_EQ(selected_seat_no, QStringLiteral("22"));
+    // A number holding bars is recorded whole.
+    dialogs.expect_popup(QString());
+    right_click_item(main, 2);
+    EXPECT_EQ(selected_seat_no, QStringLiteral("7|x|"));
 }
 
 TEST_F(MainWindowTest, RightClickBesideEveryItemSelectsNothing)
@@ -297,6 +302,29 @@ TEST_F(MainWindowTest, RightClickBesideEveryItemSelectsNothing)
     QWidget* viewport = main->超级列表框_菜单->view()->viewport();
     QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(viewport->width() - 5, viewport->height() - 5));
     EXPECT_EQ(selected_seat_no, QString());
+}
+
+// Focus that the window's activation or the keyboard gives the board chooses no dining table:
+// none is current or selected until the user clicks one.
+TEST_F(MainWindowTest, NoTableIsCurrentUntilOneIsClicked)
+{
+    add_seat({}, QStringLiteral("窗边"), QStringLiteral("1"));
+    add_seat({}, QStringLiteral("门口"), QStringLiteral("2"));
+    auto* main = open_main();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ListView* board = main->超级列表框_菜单;
+    QAbstractItemView* view = board->view();
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::TabFocusReason, Qt::BacktabFocusReason}) {
+        main->编辑框_搜索->setFocus(Qt::OtherFocusReason);
+        view->setFocus(reason);
+        ASSERT_TRUE(view->hasFocus());
+        EXPECT_EQ(board->current_index(), -1) << "focus reason " << reason;
+        EXPECT_TRUE(view->selectionModel()->selectedIndexes().isEmpty());
+    }
+    dialogs.expect_popup(QString());
+    right_click_item(main, 1);
+    EXPECT_EQ(board->current_index(), 1);
+    EXPECT_EQ(selected_seat_no, QStringLiteral("2"));
 }
 
 TEST_F(MainWindowTest, EveryEntryOpensItsWindow)

@@ -243,7 +243,9 @@ TEST_F(ModifySeatTest, ChangingOnlyTheLetterCaseKeepsTheOrder)
     dialogs.expect_message(QStringLiteral("修改成功"));
     press_modify(w);
     EXPECT_EQ(rows(QStringLiteral("座子"))[0][2].toString(), QStringLiteral("A1"));
-    // SQLite reaches the table under either case of its letters.
+    // The order table goes by the exact new number, as every later command looks for it.
+    EXPECT_TRUE(table_exists(QStringLiteral("菜单_A1")));
+    EXPECT_FALSE(table_exists(QStringLiteral("菜单_a1")));
     EXPECT_EQ(rows(QStringLiteral("菜单_A1")), order_of_table_1);
 }
 
@@ -289,8 +291,13 @@ TEST_P(ModifySeatRefusalTest, WritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Refusals, ModifySeatRefusalTest,
     ::testing::Values(
-        // Its order table holds that number's name already, so the order could not follow.
-        Refusal{"number of another table", {}, "窗边", "2", "对不起修改失败"},
+        Refusal{"number of another table", {}, "窗边", "2", "对不起编号重复或者名称不能重复"},
+        Refusal{"name of another table", {}, "大厅", "1", "对不起编号重复或者名称不能重复"},
+        // The two order tables would be one table to SQLite.
+        Refusal{"number of another table in other letter case",
+                {QStringLiteral("UPDATE 座子 SET 座子编号 = 'B2' WHERE 座子编号 = '2'"),
+                 QStringLiteral("ALTER TABLE \"菜单_2\" RENAME TO \"菜单_B2\"")},
+                "窗边", "b2", "对不起编号重复或者名称不能重复"},
         Refusal{"order table name taken", {QStringLiteral("CREATE TABLE \"菜单_9\" (x)")}, "窗边", "9",
                 "对不起修改失败"},
         Refusal{"row not saved",
@@ -328,18 +335,6 @@ TEST_F(ModifySeatTest, TableWithoutOrderTableTakesANewNumber)
     EXPECT_FALSE(table_exists(QStringLiteral("菜单_9")));
     EXPECT_TRUE(table_exists(QStringLiteral("菜单_2")));
     EXPECT_EQ(selected_seat_no, QStringLiteral("9"));
-}
-
-TEST_F(ModifySeatTest, AcceptsTheNameOfAnotherTable)
-{
-    auto* main = open_main();
-    auto* w = open_modify(main, 0);
-    retype(w->编辑框_名字, QStringLiteral("大厅"));
-    dialogs.expect_message(QStringLiteral("修改成功"));
-    press_modify(w);
-    EXPECT_EQ(rows(QStringLiteral("座子"))[0][1].toString(), QStringLiteral("大厅"));
-    EXPECT_EQ(rows(QStringLiteral("座子"))[1][1].toString(), QStringLiteral("大厅"));
-    EXPECT_EQ(rows(QStringLiteral("菜单_1")), order_of_table_1);
 }
 
 TEST_F(ModifySeatTest, RebuiltBoardLeavesOutRowsWithEmptyTextsAndKeepsTheCount)

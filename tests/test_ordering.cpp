@@ -571,15 +571,21 @@ TEST_F(OrderingTest, FailedStoreLeavesTheOldOrderWhole)
     auto* w = open_window();
     query(w, QStringLiteral("8"));
     pick(w, QStringLiteral("饭"));
+    // The screen is ahead of what is stored, and the user is told so.
+    dialogs.expect_message(QStringLiteral("保存失败，订单未保存"));
     plus(w);
     EXPECT_EQ(order_list(w), (Rows{{"坏菜", "3", "1"}, {"汤", "8", "5"}, {"饭", "2", "1"}}));
     expect_amount(w, QStringLiteral("45元"));
+    EXPECT_EQ(stored(QStringLiteral("8")), (Rows{{"坏菜", "3", "1"}, {"汤", "8", "5"}}));
+    dialogs.expect_message(QStringLiteral("保存失败，订单未保存"));
+    minus(w);
+    EXPECT_EQ(order_list(w), (Rows{{"坏菜", "3", "1"}, {"汤", "8", "5"}, {"饭", "2", "0"}}));
     EXPECT_EQ(stored(QStringLiteral("8")), (Rows{{"坏菜", "3", "1"}, {"汤", "8", "5"}}));
 
     // Once the database takes the rows again, the next store writes the whole list.
     exec_sql(QStringLiteral("DROP TRIGGER refuse"));
     plus(w);
-    EXPECT_EQ(stored(QStringLiteral("8")), (Rows{{"坏菜", "3", "1"}, {"汤", "8", "5"}, {"饭", "2", "2"}}));
+    EXPECT_EQ(stored(QStringLiteral("8")), (Rows{{"坏菜", "3", "1"}, {"汤", "8", "5"}, {"饭", "2", "1"}}));
 }
 
 TEST_F(OrderingTest, NumberReachesTheDatabaseOnlyAsOneTableName)

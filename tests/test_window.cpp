@@ -1,7 +1,12 @@
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -146,19 +151,91 @@ TEST_F(WindowTest, RealMessageBoxShowsTheTextAndGivesThePressedButton)
     for (const Case& c : {Case{MB_OK, QMessageBox::Ok, IDOK, 1}, Case{MB_OKCANCEL, QMessageBox::Ok, IDOK, 2},
                           Case{MB_OKCANCEL, QMessageBox::Cancel, IDCANCEL, 2}}) {
         QString seen;
-        int buttons = 0;
+        QStringList button_texts;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             seen = box->text();
-            buttons = int(box->buttons().size());
+            for (QAbstractButton* button : box->buttons()) button_texts << button->text();
             box->button(c.press)->click();
         });
         EXPECT_EQ(MessageBox(QStringLiteral("你是否删除此{1}吗"), c.style), c.answer);
         EXPECT_EQ(seen, QStringLiteral("你是否删除此{1}吗"));
-        EXPECT_EQ(buttons, c.buttons);
+        // Qt's own button texts in Chinese.
+        button_texts.sort();
+        const QStringList expected = c.buttons == 1 ? QStringList{QStringLiteral("确定")}
+                                                    : QStringList{QStringLiteral("取消"), QStringLiteral("确定")};
+        EXPECT_EQ(button_texts, expected);
     }
     dialogs.install();
+}
+
+// The real file dialog speaks Chinese too; cancelling it chooses nothing.
+TEST_F(WindowTest, RealFileDialogReadsInChineseAndCancels)
+{
+    dialogs.uninstall();
+    QStringList button_texts;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        // Without its keyboard mnemonic: "打开(&O)" reads 打开(O).
+        for (QAbstractButton* button : buttons->buttons())
+            button_texts << button->text().remove(QRegularExpression(QStringLiteral("\\(&\\w\\)$")));
+        dialog->reject();
+    });
+    CommonDialog dialog;
+    EXPECT_EQ(dialog.Open(), 0);
+    EXPECT_EQ(dialog.file_name(), QString());
+    button_texts.sort();
+    EXPECT_EQ(button_texts, (QStringList{QStringLiteral("取消"), QStringLiteral("打开")}));
+    dialogs.install();
+}
+
+// What an X11 window manager is told: the titles of the category window and the add-employee
+// form are empty, not the program's name that Qt puts in their place; a window with a title
+// keeps it. Runs the probe on a virtual
+// X server of its own.
+TEST_F(WindowTest, X11WindowManagerIsGivenTheEmptyTitle)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is missing: tools/setup.sh installs it";
+    QProcess server;
+    // The server takes a free display and writes its number to the descriptor given: its output.
+    server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    ASSERT_TRUE(server.waitForStarted());
+    QByteArray display;
+    while (!display.contains('\n') && server.waitForReadyRead(20000)) display += server.readAllStandardOutput();
+    ASSERT_TRUE(display.contains('\n')) << server.readAllStandardError().toStdString();
+
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), ':' + QString::fromLatin1(display.trimmed()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Under the sanitizers: the X11 platform brings libraries that the offscreen runs never load
+    // (D-Bus keeps a buffer for good, the keymap reader reads a name with strndup past its end);
+    // their reports are not ours, while our code in the probe is still checked.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS"))
+                                                                + QStringLiteral(":detect_leaks=0:strict_string_checks=0"));
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral(WINDOW_TITLE_PROBE), {database_file()});
+    const bool finished = probe.waitForFinished(120000);
+    server.terminate();
+    server.waitForFinished();
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+
+    QMap<QString, QStringList> titles; // window: _NET_WM_NAME, WM_NAME
+    for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        QStringList fields = line.split('\t');
+        ASSERT_EQ(fields.size(), 3) << line.toStdString();
+        titles.insert(fields.takeFirst(), fields);
+    }
+    EXPECT_EQ(titles.value(QStringLiteral("窗口_分类设置")), QStringList({QString(), QString()}));
+    EXPECT_EQ(titles.value(QStringLiteral("窗口_添加员工")), QStringList({QString(), QString()}));
+    EXPECT_EQ(titles.value(QStringLiteral("窗口_创建餐座")).value(0), QStringLiteral("禾砚创建餐座"));
 }
 
 TEST_F(WindowTest, StackingPutsTheFirstOnTop)

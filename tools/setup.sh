@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(cmake make g++ qt6-base-dev qt6-qpa-plugins libsqlite3-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-wqy-microhei)
+          libbenchmark-dev zlib1g-dev fonts-wqy-microhei qt6-translations-l10n libxcb1-dev xvfb)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "controls.h"
+#include "dialogs.h"
 #include "program_values.h"
 #include "window.h"
 #include "窗口_餐饮管理.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     apply_program_font();
+    load_qt_translations();
     // Closing the main window ends the loop even while other windows are open.
     application.setQuitOnLastWindowClosed(false);
     Window::LoadMain<窗口_餐饮管理>();

@@ -94,7 +94,7 @@ GraphicButton* icon_button(QWidget* parent, QRect place, const QString& asset)
     stack_top_first({图形_关闭2, 图形按钮4, 图形按钮3, 透明标签4, 图形_关闭6, 图形按钮2, 图形_关闭1, 图形_关闭});
 
     图形按钮1 = icon_button(window, QRect(178, -5, 89, 84), QStringLiteral("cup_icon_image"));
-    透明标签5 = new TransparentLabel(图片框2, QRect(727, 183, 256, 128), kAboutText);
+    透明标签5 = new TransparentLabel(图片框2, QRect(727, 183, 256, 128), kAboutText, Qt::black, true);
     stack_top_first({图形按钮1, 图片框1, 分组框2, 分组框1, 超级列表框_菜单, 状态条1, 图片框2});
 
     connect(图形按钮1, &GraphicButton::clicked, this, open_window<窗口_创建餐座>);
@@ -243,5 +243,5 @@ void 窗口_餐饮管理::超级列表框_菜单_right_clicked()
 {
     PopupMenu(菜单_客户管理);
     const QString caption = 超级列表框_菜单->GetItemText(超级列表框_菜单->current_index());
-    selected_seat_no = text_between(caption, QStringLiteral("|座子编号;"), QStringLiteral("|"), 0, false);
+    selected_seat_no = caption_seat_number(caption);
 }

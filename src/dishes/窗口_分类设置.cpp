@@ -12,7 +12,7 @@ const QString kCategoryTable = QStringLiteral("分类设置");
 窗口_分类设置::窗口_分类设置() : Window(QPoint(50, 50), QSize(330, 224), QString(), Window::Frame::System)
 {
     QWidget* window = client();
-    透明标签1 = new TransparentLabel(window, QRect(152, -8, 72, 100), QStringLiteral("设置分类；"), Qt::black, false);
+    透明标签1 = new TransparentLabel(window, QRect(152, -8, 72, 100), QStringLiteral("设置分类；"));
     列表框_分类 = new ListBox(window, QRect(0, 0, 128, 192));
     编辑框1 = new EditBox(window, QRect(208, 32, 80, 20));
     按钮1 = new Button(window, QRect(192, 96, 80, 32), QStringLiteral("添加分类"));
@@ -51,14 +51,21 @@ void 窗口_分类设置::按钮1_clicked()
         return;
     }
     列表框_分类->AddItem(name, 列表框_分类->GetItemCount());
-    if (!holds_stored_names_ || 记录集1.Open(kCategoryTable, 2) != 1) return;
-    MessageBox(rewrite_table_from_list() ? QStringLiteral("添加成功") : QStringLiteral("添加失败"));
+    if (!holds_stored_names_) return;
+    // The write lock comes before the table is opened, so that a database that refuses the
+    // write (another program's lock) is told from a missing table, which ends the add silently.
+    Transaction transaction(数据库连接1);
+    if (!transaction.active()) {
+        MessageBox(QStringLiteral("添加失败"));
+        return;
+    }
+    if (记录集1.Open(kCategoryTable, 2) != 1) return;
+    MessageBox(rewrite_table_from_list(transaction) ? QStringLiteral("添加成功") : QStringLiteral("添加失败"));
 }
 
-bool 窗口_分类设置::rewrite_table_from_list()
+bool 窗口_分类设置::rewrite_table_from_list(Transaction& transaction)
 {
-    Transaction transaction(数据库连接1);
-    if (!transaction.active() || 记录集1.Delete(3) != 1) return false;
+    if (记录集1.Delete(3) != 1) return false;
     const int items = 列表框_分类->GetItemCount();
     for (int k = 0; k < items; ++k) {
         记录集1.AddNew();

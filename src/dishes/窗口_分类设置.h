@@ -22,8 +22,9 @@ protected:
 
 private:
     void 按钮1_clicked();
-    // Empties 分类设置 and writes the list into it, all or nothing; true once committed.
-    bool rewrite_table_from_list();
+    // Empties 分类设置 and writes the list into it inside `transaction`, all or nothing; true
+    // once committed.
+    bool rewrite_table_from_list(Transaction& transaction);
 
     // Only a list read whole from the table may replace it: otherwise a rewrite would drop
     // the names that are stored but not listed.

@@ -20,14 +20,14 @@ QStringList dish_types()
     图片框_菜品图片 = new PictureBox(window, QRect(11, 41, 120, 100));
     透明标签1 = new TransparentLabel(window, QRect(32, 0, 64, 40), QStringLiteral("菜品图片"));
     透明标签2 = new TransparentLabel(window, QRect(14, 192, 64, 168),
-                                     QStringLiteral("菜品名称；\r\n\r\n\r\n菜品价格；\r\n\r\n\r\n菜品类型；"));
+                                     QStringLiteral("菜品名称；\r\n\r\n\r\n菜品价格；\r\n\r\n\r\n菜品类型；"), Qt::black, true);
     按钮1 = new Button(window, QRect(16, 152, 112, 24), QStringLiteral("上传菜品图片"));
     透明_名称 = new TransparentLabel(window, QRect(88, 187, 96, 24));
     透明_价格 = new TransparentLabel(window, QRect(90, 224, 96, 24));
     透明_类型 = new TransparentLabel(window, QRect(92, 258, 96, 24));
     透明标签6 = new TransparentLabel(
         window, QRect(322, 39, 64, 168),
-        QStringLiteral("菜品名称；\r\n\r\n\r\n菜品价格；\r\n\r\n\r\n菜品类型；\r\n\r\n\r\n菜品分类"));
+        QStringLiteral("菜品名称；\r\n\r\n\r\n菜品价格；\r\n\r\n\r\n菜品类型；\r\n\r\n\r\n菜品分类"), Qt::black, true);
     编辑框_名称 = new EditBox(window, QRect(388, 38, 80, 20));
     编辑框_价格 = new EditBox(window, QRect(388, 71, 80, 20));
     组合框_类型 = new ComboBox(window, QRect(381, 105, 100, 20), dish_types());
@@ -44,7 +44,7 @@ QStringList dish_types()
     图形_关闭 = header.close;
     图形_关闭1 = header.maximise;
     图形_关闭6 = header.minimise;
-    透明标签3 = new TransparentLabel(图片框1, QRect(135, 44, 100, 16), QStringLiteral("窗口_点餐系统"), Qt::white, false);
+    透明标签3 = new TransparentLabel(图片框1, QRect(135, 44, 100, 16), QStringLiteral("窗口_点餐系统"), Qt::white);
     透明标签3->setFont(title_font());
     stack_top_first({透明标签3, 图形_关闭6, 图形_关闭1, 图形_关闭});
     stack_top_first({透明标签4, 图片框1, 画板1, 组合框_类型1, 按钮2, 组合框_类型, 编辑框_价格, 编辑框_名称, 透明标签6,

@@ -27,14 +27,15 @@ QString incomplete_message(bool name_empty, bool price_empty, bool type_empty)
     图片框_菜品图片 = new PictureBox(window, QRect(11, 71, 120, 100));
     透明标签1 = new TransparentLabel(window, QRect(32, 30, 64, 40), QStringLiteral("菜品图片"));
     透明标签2 = new TransparentLabel(window, QRect(14, 222, 64, 168),
-                                     QStringLiteral("菜品名称；\r\n\r\n\r\n菜品价格；\r\n\r\n\r\n菜品类型；"));
+                                     QStringLiteral("菜品名称；\r\n\r\n\r\n菜品价格；\r\n\r\n\r\n菜品类型；"), Qt::black, true);
     按钮1 = new Button(window, QRect(16, 182, 112, 24), QStringLiteral("上传菜品图片"));
     透明_名称 = new TransparentLabel(window, QRect(88, 217, 96, 24));
     透明_价格 = new TransparentLabel(window, QRect(90, 254, 96, 24));
     透明_类型 = new TransparentLabel(window, QRect(92, 288, 96, 24));
     透明标签6 = new TransparentLabel(
         window, QRect(302, 54, 64, 168),
-        QStringLiteral("菜品名称；\r\n\r\n\r\n菜品价格；\r\n\r\n\r\n菜品类型；\r\n\r\n\r\n\r\n菜品分类；"));
+        QStringLiteral("菜品名称；\r\n\r\n\r\n菜品价格；\r\n\r\n\r\n菜品类型；\r\n\r\n\r\n\r\n菜品分类；"), Qt::black,
+        true);
     编辑框_名称 = new EditBox(window, QRect(376, 53, 80, 20));
     编辑框_价格 = new EditBox(window, QRect(376, 86, 80, 20));
     组合框_类型 = new ComboBox(window, QRect(369, 120, 100, 20),
@@ -44,7 +45,7 @@ QString incomplete_message(bool name_empty, bool price_empty, bool type_empty)
     large.setPixelSize(24);
     按钮2->setFont(large);
     组合框_分类 = new ComboBox(window, QRect(370, 169, 102, 20));
-    透明标签3 = new TransparentLabel(window, QRect(411, 149, 48, 20), QStringLiteral("设置分类"), Qt::blue);
+    透明标签3 = new TransparentLabel(window, QRect(411, 149, 48, 20), QStringLiteral("设置分类"), Qt::blue, true);
     画板1 = new Canvas(window, QRect(144, 112, 88, 104));
 
     const Header header = build_header(*this, wide_strip_header(-509, QStringLiteral("窗口_菜品添加")));
@@ -53,7 +54,7 @@ QString incomplete_message(bool name_empty, bool price_empty, bool type_empty)
     图形_关闭 = header.close;
     图形_关闭1 = header.maximise;
     图形_关闭6 = header.minimise;
-    透明标签4 = new TransparentLabel(图片框1, QRect(8, 8, 100, 16), QStringLiteral("窗口_点餐系统"), Qt::white, false);
+    透明标签4 = new TransparentLabel(图片框1, QRect(8, 8, 100, 16), QStringLiteral("窗口_点餐系统"), Qt::white);
     透明标签4->setFont(title_font());
     stack_top_first({透明标签4, 图形_关闭6, 图形_关闭1, 图形_关闭});
     stack_top_first({透明标签5, 图片框1, 画板1, 透明标签3, 组合框_分类, 按钮2, 组合框_类型, 编辑框_价格, 编辑框_名称,

@@ -30,7 +30,7 @@ GraphicButton* icon_button(QWidget* parent, QRect place, const QString& asset)
     分组框1 = new GroupBox(window, QRect(464, 104, 416, 394), QStringLiteral("菜品基本属性"));
     图片框_菜图 = new PictureBox(分组框1, QRect(126, 45, 168, 168));
     透明标签1 = new TransparentLabel(分组框1, QRect(93, 217, 66, 184),
-                                     QStringLiteral("菜品名称；\r\n\r\n\r\n菜品价格；\r\n\r\n\r\n菜品类型；"));
+                                     QStringLiteral("菜品名称；\r\n\r\n\r\n菜品价格；\r\n\r\n\r\n菜品类型；"), Qt::black, true);
     透明_名称 = new TransparentLabel(分组框1, QRect(171, 218, 100, 16));
     透明_价格 = new TransparentLabel(分组框1, QRect(170, 251, 100, 16));
     透明_类型 = new TransparentLabel(分组框1, QRect(172, 288, 100, 16));

@@ -1,5 +1,7 @@
 #include "order_store.h"
 
+#include <optional>
+
 #include "text.h"
 
 namespace {
@@ -39,29 +41,53 @@ int32_t sum_order_total(const QList<OrderLine>& lines)
     return total;
 }
 
-bool store_order(DbConnection& connection, Recordset& recordset, const QString& path, const QString& table,
-                 const QList<OrderLine>& lines)
+namespace {
+
+// Connects, takes the write lock and opens the order table: Done with `transaction` active and
+// the table open in `recordset`.
+OrderAccess open_for_writing(DbConnection& connection, Recordset& recordset, const QString& path,
+                             const QString& table, std::optional<Transaction>& transaction)
 {
-    if (connection.Open(path, QString()) != 1)
-        return false;
+    if (connection.Open(path, QString()) != 1) return OrderAccess::Refused;
     recordset.SetConnection(connection);
-    bool stored = false;
+    transaction.emplace(connection);
+    if (!transaction->active()) return OrderAccess::Refused;
+    // Under the write lock nothing else can hold the table from being read: it is missing.
+    return recordset.Open(table, 2) == 1 ? OrderAccess::Done : OrderAccess::NoTable;
+}
+
+} // namespace
+
+OrderAccess store_order(DbConnection& connection, Recordset& recordset, const QString& path, const QString& table,
+                        const QList<OrderLine>& lines)
+{
+    OrderAccess access;
     {
-        Transaction transaction(connection);
-        if (transaction.active() && recordset.Open(table, 2) == 1 && recordset.Delete(3) == 1) {
-            bool written = true;
+        std::optional<Transaction> transaction;
+        access = open_for_writing(connection, recordset, path, table, transaction);
+        if (access == OrderAccess::Done) {
+            bool written = recordset.Delete(3) == 1;
             for (const OrderLine& line : lines) {
+                if (!written) break;
                 if (line.name.isEmpty()) continue;
                 recordset.AddNew();
                 written = recordset.WriteTextField(1, line.name) == 1 && recordset.WriteTextField(2, line.price) == 1
                           && recordset.WriteTextField(3, line.quantity) == 1 && recordset.Update() == 1;
-                if (!written) break;
             }
             recordset.Close();
             // Without the commit the transaction rolls back and the table keeps its old rows.
-            stored = written && transaction.commit();
+            if (!written || !transaction->commit()) access = OrderAccess::Refused;
         }
     }
     recordset.Close();
-    return stored;
+    return access;
+}
+
+OrderAccess find_order_table(DbConnection& connection, Recordset& recordset, const QString& path,
+                             const QString& table)
+{
+    std::optional<Transaction> transaction;
+    const OrderAccess access = open_for_writing(connection, recordset, path, table, transaction);
+    recordset.Close();
+    return access; // the transaction wrote nothing and rolls back
 }

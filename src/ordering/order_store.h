@@ -29,9 +29,20 @@ int32_t loaded_order_total(const QList<OrderLine>& lines);
 // zero) before it is added.
 int32_t sum_order_total(const QList<OrderLine>& lines);
 
+// What the database answered a store of the order, or the look for its order table.
+enum class OrderAccess {
+    Done,    // stored durably; for the look: the table is there and can be written now
+    NoTable, // the dining table has no order table (or its number cannot name one)
+    Refused, // the database cannot be reached or refuses to write (locked, full, read-only,
+             // deleted): what is stored stays as it was
+};
+
 // Empties the order table and writes every line with a name into it, in order, as one
 // transaction: either the whole list is stored or the table keeps what it held. Connects
 // `connection` to `path` and attaches `recordset`; the recordset is closed afterwards.
-// true once the list is durably stored.
-bool store_order(DbConnection& connection, Recordset& recordset, const QString& path, const QString& table,
-                 const QList<OrderLine>& lines);
+OrderAccess store_order(DbConnection& connection, Recordset& recordset, const QString& path, const QString& table,
+                        const QList<OrderLine>& lines);
+// Looks for the order table under the write lock, writing nothing, so that a database that would
+// refuse the store is told from a dining table without an order table.
+OrderAccess find_order_table(DbConnection& connection, Recordset& recordset, const QString& path,
+                             const QString& table);

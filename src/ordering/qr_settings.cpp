@@ -3,12 +3,6 @@
 #include "files.h"
 #include "ini.h"
 
-namespace {
-
-const QString kPathKey = QStringLiteral("地址");
-
-} // namespace
-
 QString qr_settings_file()
 {
     return GetRunDirectory() + QStringLiteral("/er.ini");
@@ -16,10 +10,10 @@ QString qr_settings_file()
 
 QString read_qr_path(const QString& section)
 {
-    return ReadIniValue(qr_settings_file(), section, kPathKey, kNoPath);
+    return ReadIniValue(qr_settings_file(), section, kQrPathKey, kNoPath);
 }
 
 int write_qr_path(const QString& section, const QString& path)
 {
-    return WriteIniValue(qr_settings_file(), section, kPathKey, path);
+    return WriteIniValue(qr_settings_file(), section, kQrPathKey, path);
 }

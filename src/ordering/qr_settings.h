@@ -5,6 +5,8 @@
 
 inline const QString kWeChatSection = QStringLiteral("微信支付");
 inline const QString kAlipaySection = QStringLiteral("支付宝支付");
+// The key of the picture path in either section.
+inline const QString kQrPathKey = QStringLiteral("地址");
 // What a path that was never stored reads as; never written.
 inline const QString kNoPath = QStringLiteral("无");
 

@@ -13,6 +13,7 @@
 namespace {
 
 const QString kNoDish = QStringLiteral("无");
+const QString kStoreFailed = QStringLiteral("保存失败，订单未保存");
 
 // The whole picture file that the section names. A file past the picture size limit is not read
 // and shows no picture, silently: the window's opening shows no messages.
@@ -78,7 +79,7 @@ QByteArray read_qr_picture(const QString& section)
     超级列表框_已选餐->add_column(QStringLiteral("菜价格"), 100);
     超级列表框_已选餐->add_column(QStringLiteral("菜品数量"), 100);
     透明标签2 = new TransparentLabel(window, QRect(271, 342, 176, 40),
-                                     QStringLiteral("微信支付          支付宝支付"), Qt::black, false);
+                                     QStringLiteral("微信支付          支付宝支付"));
     图片框_支付宝 = new PictureBox(window, QRect(362, 382, 87, 105));
     图片框_微信支付 = new PictureBox(window, QRect(250, 382, 87, 105));
 
@@ -276,8 +277,12 @@ void 窗口_点餐系统::show_order_total(const QList<OrderLine>& lines)
 
 void 窗口_点餐系统::store_order_list(const QList<OrderLine>& lines)
 {
-    // A store that fails leaves the order table as it was; the list keeps the change.
-    store_order(数据库连接1, 记录集1, db_path, order_table_name(编辑框_编号->content()), lines);
+    // A store that fails leaves the order table as it was and the list keeps the change, so the
+    // user must learn that the screen is ahead of what is stored. A number without an order table
+    // has nothing to store into, which the query has told already.
+    if (store_order(数据库连接1, 记录集1, db_path, order_table_name(编辑框_编号->content()), lines)
+        == OrderAccess::Refused)
+        MessageBox(kStoreFailed);
 }
 
 void 窗口_点餐系统::按钮_加_clicked()
@@ -312,13 +317,17 @@ void 窗口_点餐系统::按钮_简_clicked()
         MessageBox(QStringLiteral("编号不能为空"));
         return;
     }
-    if (数据库连接1.Open(db_path, QString()) != 1) return;
-    记录集1.SetConnection(数据库连接1);
-    const bool table_exists = 记录集1.Open(order_table_name(编辑框_编号->content()), 2) == 1;
-    记录集1.Close();
-    if (!table_exists) {
+    // A database that cannot take the store is told apart from a missing order table, and
+    // changes nothing on the screen.
+    switch (find_order_table(数据库连接1, 记录集1, db_path, order_table_name(编辑框_编号->content()))) {
+    case OrderAccess::Refused:
+        MessageBox(kStoreFailed);
+        return;
+    case OrderAccess::NoTable:
         MessageBox(QStringLiteral("未发现餐座信息"));
         return;
+    case OrderAccess::Done:
+        break;
     }
     // The zero test compares the text: "00" and "-1" pass it.
     if (编辑框_数量->content() == QStringLiteral("0")) {

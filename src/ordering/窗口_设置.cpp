@@ -17,7 +17,7 @@
     图形_关闭 = header.close;
     图形_关闭1 = header.maximise;
     图形_关闭6 = header.minimise;
-    透明标签4 = new TransparentLabel(图片框1, QRect(8, 8, 100, 16), QStringLiteral("窗口_点餐系统"), Qt::white, false);
+    透明标签4 = new TransparentLabel(图片框1, QRect(8, 8, 100, 16), QStringLiteral("窗口_点餐系统"), Qt::white);
     透明标签4->setFont(title_font());
     stack_top_first({透明标签4, 图形_关闭6, 图形_关闭1, 图形_关闭});
 

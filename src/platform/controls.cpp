@@ -1,8 +1,12 @@
 #include "controls.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
+#include <QTextBoundaryFinder>
 
 #include "list_view.h"
 
@@ -58,16 +62,192 @@ void PictureBox::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) emit left_button_down();
 }
 
-TransparentLabel::TransparentLabel(QWidget* parent, QRect place, const QString& caption, QColor color, bool wraps)
-    : QLabel(caption, parent)
+namespace {
+
+// The face the labels draw with: its CJK glyphs fill a character cell; its ASCII glyphs, all of
+// one advance, are narrowed to the half cell.
+QFont cell_font(const QFont& font)
 {
+    QFont face(font);
+    face.setFamilies({QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("WenQuanYi Micro Hei"),
+                      QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+    return face;
+}
+
+int character_height(const QFont& font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+// Where the baseline lies in a line one character high: so that an ideograph's ink stands in the
+// middle of the line.
+int baseline_in_cell(const QFontMetricsF& metrics, int height)
+{
+    const QRectF ideograph = metrics.tightBoundingRect(QStringLiteral("国"));
+    return qRound((height - ideograph.top() - ideograph.bottom()) / 2);
+}
+
+bool is_half_width(const QString& character)
+{
+    return character.size() == 1 && character.at(0).unicode() < 0x80;
+}
+
+QStringList paragraphs_of(const QString& text)
+{
+    QString joined = text;
+    joined.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    joined.replace(u'\r', u'\n');
+    return joined.split(u'\n');
+}
+
+QStringList characters_of(const QString& paragraph)
+{
+    QStringList characters;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, paragraph);
+    int start = 0;
+    while (finder.toNextBoundary() > 0) {
+        characters.append(paragraph.mid(start, finder.position() - start));
+        start = finder.position();
+    }
+    return characters;
+}
+
+// A line may break after a blank and before or after any character that is not ASCII.
+bool may_break_before(const QStringList& characters, int index)
+{
+    if (index <= 0) return false;
+    return !is_half_width(characters[index]) || !is_half_width(characters[index - 1])
+           || characters[index - 1] == QStringLiteral(" ");
+}
+
+// The lines of one paragraph, as ranges of its characters, in half cells.
+QList<std::pair<int, int>> break_paragraph(const QStringList& characters, int width_in_halves, bool wraps)
+{
+    QList<std::pair<int, int>> lines;
+    int start = 0;
+    while (true) {
+        int halves = 0;
+        int end = start;
+        int last_break = -1;
+        while (end < int(characters.size())) {
+            const int cell = is_half_width(characters[end]) ? 1 : 2;
+            // Blanks never push a line over: they may hang past the edge.
+            if (wraps && end > start && halves + cell > width_in_halves && characters[end] != QStringLiteral(" ")) {
+                if (last_break > start) end = last_break;
+                break;
+            }
+            halves += cell;
+            ++end;
+            if (end < int(characters.size()) && may_break_before(characters, end)) last_break = end;
+        }
+        lines.append({start, end});
+        if (end >= int(characters.size())) break;
+        start = end;
+        // The blanks at a break end the line before it.
+        while (start < int(characters.size()) && characters[start] == QStringLiteral(" ")) ++start;
+        if (start >= int(characters.size())) break;
+    }
+    return lines;
+}
+
+} // namespace
+
+TransparentLabel::TransparentLabel(QWidget* parent, QRect place, const QString& caption, QColor color, bool wraps)
+    : QLabel(parent)
+{
+    // Captions come from the database and the keyboard: never read as markup.
+    setTextFormat(Qt::PlainText);
+    setText(caption);
     setGeometry(place);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(wraps);
     setAttribute(Qt::WA_TranslucentBackground);
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, color);
     setPalette(palette);
+}
+
+QList<LabelLine> TransparentLabel::text_lines() const
+{
+    const LayoutKey key{text(), font(), size(), wordWrap()};
+    if (!laid_out_ || !(laid_out_->key == key)) laid_out_ = LaidOut{key, lay_out()};
+    return laid_out_->lines;
+}
+
+QList<LabelLine> TransparentLabel::lay_out() const
+{
+    const QFont face = cell_font(font());
+    const QFontMetricsF metrics(face);
+    const int height = character_height(face);
+    const QStringList paragraphs = paragraphs_of(text());
+    const int baseline = baseline_in_cell(metrics, height);
+    const int width_in_halves = width() * 2 / height;
+
+    QList<LabelLine> lines;
+    // Ink and advance of each distinct character, measured once.
+    QHash<QString, std::pair<QRectF, qreal>> measured;
+    for (const QString& paragraph : paragraphs) {
+        const QStringList characters = characters_of(paragraph);
+        for (const auto& [start, end] : break_paragraph(characters, width_in_halves, wordWrap())) {
+            LabelLine line;
+            int halves = 0;
+            for (int i = start; i < end; ++i) {
+                const QString& character = characters[i];
+                const int cell_halves = is_half_width(character) ? 1 : 2;
+                const int left = halves * height / 2;
+                const int right = (halves + cell_halves) * height / 2;
+                halves += cell_halves;
+                LabelGlyph glyph{character, QRect(left, 0, right - left, height), QRect()};
+                auto known = measured.constFind(character);
+                if (known == measured.cend())
+                    known = measured.insert(character, {metrics.tightBoundingRect(character),
+                                                        metrics.horizontalAdvance(character)});
+                const auto& [ink, advance] = *known;
+                if (ink.width() > 0 && ink.height() > 0) {
+                    const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
+                    const qreal x = left + (glyph.cell.width() - advance * scale) / 2;
+                    glyph.ink = QRectF(x + ink.left() * scale, baseline + ink.top(), ink.width() * scale, ink.height())
+                                    .toAlignedRect();
+                }
+                line.text += character;
+                line.glyphs.append(glyph);
+            }
+            lines.append(line);
+        }
+    }
+    // One line that does not wrap stands in the middle of the label's height; others from the top.
+    const int top = (!wordWrap() && lines.size() == 1) ? (this->height() - height) / 2 : 0;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const int y = top + i * height;
+        lines[i].box = QRect(0, y, width(), height);
+        for (LabelGlyph& glyph : lines[i].glyphs) {
+            glyph.cell.translate(0, y);
+            if (!glyph.ink.isNull()) glyph.ink.translate(0, y);
+        }
+    }
+    return lines;
+}
+
+void TransparentLabel::paintEvent(QPaintEvent*)
+{
+    const QFont face = cell_font(font());
+    const QFontMetricsF metrics(face);
+    const int height = character_height(face);
+    const int baseline = baseline_in_cell(metrics, height);
+    QPainter painter(this);
+    painter.setFont(face);
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (const LabelLine& line : text_lines()) {
+        for (const LabelGlyph& glyph : line.glyphs) {
+            if (glyph.ink.isNull() || !glyph.cell.intersects(rect())) continue;
+            const qreal advance = metrics.horizontalAdvance(glyph.text);
+            const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
+            painter.save();
+            painter.translate(glyph.cell.left() + (glyph.cell.width() - advance * scale) / 2, glyph.cell.top() + baseline);
+            painter.scale(scale, 1.0);
+            painter.drawText(QPointF(0, 0), glyph.text);
+            painter.restore();
+        }
+    }
 }
 
 void TransparentLabel::mousePressEvent(QMouseEvent* event)
@@ -177,22 +357,51 @@ void GroupBox::mousePressEvent(QMouseEvent* event)
     else QGroupBox::mousePressEvent(event);
 }
 
-TabControl::TabControl(QWidget* parent, QRect place) : QTabWidget(parent)
+TabControl::TabControl(QWidget* parent, QRect place) : QWidget(parent), bar_(new QTabBar(this))
 {
     setGeometry(place);
+    bar_->setDrawBase(false);
+    bar_->move(0, 0);
+    connect(bar_, &QTabBar::currentChanged, this, &TabControl::show_page);
 }
 
 QWidget* TabControl::add_page(const QString& title)
 {
-    auto* page = new QWidget;
-    addTab(page, title);
+    auto* page = new QWidget(this);
+    page->setGeometry(rect());
+    pages_.append(page);
+    bar_->addTab(title);
+    bar_->resize(bar_->sizeHint().boundedTo(size()));
+    bar_->raise();
+    show_page(bar_->currentIndex());
     return page;
+}
+
+void TabControl::show_page(int index)
+{
+    for (int i = 0; i < int(pages_.size()); ++i) pages_[i]->setVisible(i == index);
+}
+
+void TabControl::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionTabWidgetFrame frame;
+    frame.initFrom(this);
+    const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
+    frame.rect = QRect(0, bar_->height() - overlap, width(), height() - bar_->height() + overlap);
+    frame.shape = QTabBar::RoundedNorth;
+    frame.tabBarSize = bar_->size();
+    frame.tabBarRect = bar_->geometry();
+    frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
 }
 
 StatusBar::StatusBar(QWidget* parent, QRect place) : QWidget(parent)
 {
-    setGeometry(place);
+    resize(place.size());
     setAutoFillBackground(true);
+    follow_parent();
+    parent->installEventFilter(this);
 }
 
 QLabel* StatusBar::add_pane(int width, const QString& text)
@@ -200,9 +409,39 @@ QLabel* StatusBar::add_pane(int width, const QString& text)
     int left = 0;
     for (const QLabel* pane : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) left += pane->width();
     auto* pane = new QLabel(text, this);
+    pane->setTextFormat(Qt::PlainText);
     pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pane->setGeometry(left, 0, width, height());
     return pane;
+}
+
+bool StatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize) follow_parent();
+    return QWidget::eventFilter(watched, event);
+}
+
+void StatusBar::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    painter.drawPrimitive(QStyle::PE_PanelStatusBar, option);
+    // A line along its top edge sets the bar off from the window above it, panes or none.
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, 0, width() - 1, 0);
+}
+
+void StatusBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    raise();
+}
+
+void StatusBar::follow_parent()
+{
+    const QWidget* parent = parentWidget();
+    setGeometry(0, parent->height() - height(), parent->width(), height());
 }
 
 Canvas::Canvas(QWidget* parent, QRect place) : QWidget(parent)

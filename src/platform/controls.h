@@ -9,9 +9,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QWidget>
 #include <initializer_list>
+#include <optional>
 
 #include "files.h"
 
@@ -52,18 +53,55 @@ private:
     Fit fit_;
 };
 
+// A character of a label's text as drawn: its cell and its glyph's ink, in label coordinates.
+struct LabelGlyph {
+    QString text;
+    QRect cell;
+    QRect ink; // empty for a blank
+};
+// A line of a label's text as drawn.
+struct LabelLine {
+    QString text;
+    QRect box;
+    QList<LabelGlyph> glyphs;
+};
+
+// A label without background that lays its text out in character cells, as the fixed layouts
+// expect: lines one character height apart, each CJK character or full-width mark one character
+// height wide, each ASCII character (the blank too) half of that. A wrapping label breaks its
+// lines at its width; a label of one line that does not wrap shows it centred in its height.
+// The text is shown exactly as given, never as markup.
 class TransparentLabel : public QLabel {
     Q_OBJECT
 public:
     TransparentLabel(QWidget* parent, QRect place, const QString& caption = {}, QColor color = Qt::black,
-                     bool wraps = true);
+                     bool wraps = false);
     QString caption() const { return text(); }
     void set_caption(const QString& caption) { setText(caption); }
+    QList<LabelLine> text_lines() const;
 signals:
     void left_button_down();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct LayoutKey {
+        QString text;
+        QFont font;
+        QSize size;
+        bool wraps;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    struct LaidOut {
+        LayoutKey key;
+        QList<LabelLine> lines;
+    };
+    QList<LabelLine> lay_out() const;
+
+    // Laid out again only when the text, the font, the size or the wrapping has changed.
+    mutable std::optional<LaidOut> laid_out_;
 };
 
 // An image button: its normal picture, and its highlighted one while the pointer is over it.
@@ -138,19 +176,45 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 
-class TabControl : public QTabWidget {
+// Tabs along the top; each page covers the whole control, so that its units are placed
+// relative to the control's own top-left corner.
+class TabControl : public QWidget {
     Q_OBJECT
 public:
     TabControl(QWidget* parent, QRect place);
     // A new page with that title; the page is the parent of its units.
     QWidget* add_page(const QString& title);
+    int count() const { return int(pages_.size()); }
+    int currentIndex() const { return bar_->currentIndex(); }
+    void setCurrentIndex(int index) { bar_->setCurrentIndex(index); }
+    QString tabText(int index) const { return bar_->tabText(index); }
+    QTabBar* tabBar() const { return bar_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void show_page(int index);
+
+    QTabBar* bar_;
+    QList<QWidget*> pages_;
 };
 
+// A status bar lies along the bottom edge of its parent, at its full width and over whatever
+// lies there, whatever place it was given; only the height of that place counts.
 class StatusBar : public QWidget {
     Q_OBJECT
 public:
     StatusBar(QWidget* parent, QRect place);
     QLabel* add_pane(int width, const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void follow_parent();
 };
 
 // A hidden drawing surface, used only to measure pictures.

@@ -8,9 +8,9 @@
 
 namespace {
 
-// Waiting this long for another connection's write lock keeps two windows from failing
-// each other on an ordinary save.
-constexpr int busy_timeout_ms = 5000;
+// Long enough for another connection's ordinary write to end; short enough that a press that
+// meets a lock held for good answers within a few seconds, even where it waits twice.
+constexpr int busy_timeout_ms = 1500;
 
 // Counts every write the program sends through any connection; a cached row read before a
 // write may no longer be what the table holds.
@@ -281,6 +281,48 @@ int DbConnection::Execute(const QString& statement)
     return rc == SQLITE_DONE ? 1 : 0;
 }
 
+bool DbConnection::has_table(const QString& name) const
+{
+    sqlite3* db = handle();
+    if (db == nullptr)
+        return false;
+    const std::optional<QString> quoted = quote_identifier(name);
+    if (!quoted)
+        return false;
+    // SQLite finds a table under any ASCII letter case of its name; a column reports the name
+    // as stored, which must match exactly. The lookup goes through the schema's hash, not a
+    // scan of every order table.
+    sqlite3_stmt* stmt = prepare_single(db, "SELECT * FROM main." + *quoted + " LIMIT 0");
+    if (stmt == nullptr)
+        return false;
+    const char* stored = sqlite3_column_table_name(stmt, 0);
+    const bool found = stored != nullptr && QString::fromUtf8(stored) == name;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+bool DbConnection::name_taken(const QString& name) const
+{
+    sqlite3* db = handle();
+    if (db == nullptr)
+        return false;
+    // NOCASE folds ASCII letters only, as SQLite does when it looks a name up.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT 1 FROM main.sqlite_master WHERE type IN ('table','index','view') "
+                           "AND name=? COLLATE NOCASE",
+                           -1, &stmt, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text64(stmt, 1, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 Transaction::Transaction(DbConnection& connection) : connection_(connection)
@@ -341,7 +383,7 @@ int Recordset::Open(const QString& table, int mode)
     if (mode != 2 || connection_ == nullptr || !connection_->is_open())
         return 0;
     const std::optional<QString> quoted = quote_identifier(table);
-    if (!quoted)
+    if (!quoted || !connection_->has_table(table))
         return 0;
     sqlite3* db = connection_->handle();
 

@@ -29,6 +29,12 @@ public:
     int Open(const QString& path, const QString& options);
     // Runs one statement; 1 = done.
     int Execute(const QString& statement);
+    // Whether the database holds a table of exactly this name. SQLite itself takes names that
+    // differ only in the case of ASCII letters for one table; callers must not reach another's.
+    bool has_table(const QString& name) const;
+    // Whether a new table of this name would clash with a table, index or view there, names
+    // compared as SQLite compares them (ASCII letters in either case).
+    bool name_taken(const QString& name) const;
 
     bool is_open() const { return shared_ != nullptr; }
     sqlite3* handle() const;
@@ -72,7 +78,7 @@ public:
 
     void SetConnection(DbConnection& connection);
     // Opens a whole table by name (never a statement): 1 with the first row current, also when
-    // it was open already; 0 when the table is missing or the name cannot be quoted.
+    // it was open already; 0 when no table has exactly that name or the name cannot be quoted.
     int Open(const QString& table, int mode);
     int record_count() const { return int(rowids_.size()); }
     void MoveNext();

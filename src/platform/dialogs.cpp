@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace {
 
@@ -31,10 +33,22 @@ int show_real_message_box(const QString& text, int style)
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("提示"), text,
                     style == MB_OKCANCEL ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                     QApplication::activeWindow());
+    // Messages join in names and numbers as typed: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
 }
 
 } // namespace
+
+bool load_qt_translations()
+{
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
 
 int MessageBox(const QString& text, int style)
 {

@@ -9,6 +9,10 @@
 class QAction;
 class QMenu;
 
+// Qt's own texts (the file dialog, the message boxes' buttons) in Chinese, from the translations
+// that come with Qt. False when they are not installed: those texts then stay English.
+bool load_qt_translations();
+
 enum MessageBoxStyle { MB_OK = 0, MB_OKCANCEL = 1 };
 enum MessageBoxAnswer { IDOK = 1, IDCANCEL = 2 };
 

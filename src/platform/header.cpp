@@ -37,7 +37,7 @@ Header build_header(Window& window, const HeaderRow& row)
     }
     if (!row.title.isEmpty()) {
         header.title = new TransparentLabel(row.title_on_box ? static_cast<QWidget*>(box) : client, row.title_place,
-                                            row.title, Qt::white, false);
+                                            row.title, Qt::white);
         header.title->setFont(title_font());
         // A press on the title is a press on the header: it drags like the band around it.
         header.title->setAttribute(Qt::WA_TransparentForMouseEvents);

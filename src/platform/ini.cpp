@@ -1,6 +1,7 @@
 #include "ini.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -70,15 +71,23 @@ Line parse_line(const QByteArray& bytes)
     return line;
 }
 
-// The file's lines: none for a missing file, nullopt for one that cannot be read.
+// The file's lines: none for a missing file, nullopt for one that cannot be read or is no
+// settings file: only a regular file of at most kMaxIniBytes is read, since a pipe would hold
+// the program in the open and a device or a huge file would fill the memory.
 std::optional<QList<Line>> read_lines(const QString& file)
 {
-    QFile input(file);
-    if (!input.exists())
+    const QFileInfo info(file);
+    if (!info.exists())
         return QList<Line>{};
+    if (!info.isFile() || info.size() > kMaxIniBytes)
+        return std::nullopt;
+    QFile input(file);
     if (!input.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray content = input.readAll();
+    // A file that grew since it was measured is still read no further than the limit.
+    QByteArray content = input.read(kMaxIniBytes + 1);
+    if (content.size() > kMaxIniBytes)
+        return std::nullopt;
     QList<Line> lines;
     if (content.isEmpty())
         return lines;
@@ -192,6 +201,9 @@ int WriteIniValue(const QString& file, const QString& section, const QString& ke
     QByteArray content;
     for (const Line& line : lines)
         content += line.bytes + "\r\n";
+    // A file past the limit would never be read back.
+    if (content.size() > kMaxIniBytes)
+        return 0;
     QSaveFile output(file);
     // Unbuffered, so that write() tells a short write: a buffered one that stops half-way (disk
     // full) is reported to nobody, and commit() would put the cut file in place of the old one.

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 
 namespace {
 
@@ -29,6 +30,11 @@ QCache<PictureKey, QImage>& picture_cache()
     return cache;
 }
 
+// A picture whose header declares more pixels is never decoded: a small file can declare a
+// huge image, and its scaled read decodes every row on the window thread, past Qt's allocation
+// limit, which guards only unscaled reads.
+constexpr qint64 kMaxDecodedPixels = 64'000'000;
+
 QImage decode(const QByteArray& bytes, QSize bounds)
 {
     QBuffer buffer;
@@ -36,6 +42,7 @@ QImage decode(const QByteArray& bytes, QSize bounds)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize own = reader.size();
+    if (own.isValid() && qint64(own.width()) * own.height() > kMaxDecodedPixels) return {};
     if (bounds.isValid() && own.isValid() && own != bounds)
         reader.setScaledSize(own.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image = reader.read();
@@ -60,6 +67,29 @@ QImage cached_picture(const QByteArray& bytes, QSize bounds, bool stretched = fa
 }
 
 constexpr int kImageIndexRole = Qt::UserRole + 1;
+
+// Tool tips read markup; an item's caption is shown as typed, blanks included.
+QString plain_tool_tip(const QString& caption)
+{
+    return Qt::convertFromPlainText(caption, Qt::WhiteSpacePre);
+}
+
+// Qt makes the first item current when a list gains focus from the keyboard or the window's
+// activation; here an item is current only once the user has chosen one.
+template <class View>
+class ListWithoutFirstCurrent : public View {
+public:
+    using View::View;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        const bool had_current = this->currentIndex().isValid();
+        View::focusInEvent(event);
+        if (!had_current && this->currentIndex().isValid())
+            this->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+};
 
 // Gives each item its picture only when it is painted, so that only the items on screen are decoded.
 class PictureDelegate : public QStyledItemDelegate {
@@ -122,13 +152,13 @@ ListView::ListView(QWidget* parent, QRect place, int view_setting)
     setGeometry(place);
     QAbstractItemView* shown;
     if (report_) {
-        report_view_ = new QTreeWidget(this);
+        report_view_ = new ListWithoutFirstCurrent<QTreeWidget>(this);
         report_view_->setRootIsDecorated(false);
         report_view_->setColumnCount(0);
         report_view_->setUniformRowHeights(true);
         shown = report_view_;
     } else {
-        pictures_ = new QListWidget(this);
+        pictures_ = new ListWithoutFirstCurrent<QListWidget>(this);
         pictures_->setViewMode(QListView::IconMode);
         pictures_->setMovement(QListView::Static);
         pictures_->setResizeMode(QListView::Adjust);
@@ -138,7 +168,8 @@ ListView::ListView(QWidget* parent, QRect place, int view_setting)
         pictures_->setItemDelegate(new PictureDelegate(this, pictures_));
         shown = pictures_;
     }
-    shown->setGeometry(rect());
+    // A list placed partly left of its parent shows its items in the part that shows.
+    shown->setGeometry(rect().adjusted(std::max(0, -place.left()), 0, 0, 0));
     shown->viewport()->installEventFilter(this);
     // Only an item the user selects counts: Qt makes an item current without selecting it when
     // the list merely gains focus.
@@ -181,7 +212,7 @@ int ListView::InsertItem(int position, const QString& caption, int image_index)
     const int row = std::clamp(position, 0, pictures_->count());
     auto* item = new QListWidgetItem(caption);
     item->setData(kImageIndexRole, image_index);
-    item->setToolTip(caption);
+    item->setToolTip(plain_tool_tip(caption));
     pictures_->insertItem(row, item);
     return row;
 }
@@ -209,6 +240,7 @@ void ListView::SetItemText(int row, int column, const QString& text)
         }
     } else if (QListWidgetItem* item = pictures_->item(row); item && column == 0) {
         item->setText(text);
+        item->setToolTip(plain_tool_tip(text));
     }
 }
 

@@ -17,10 +17,11 @@ struct ImageGroup {
 ImageGroup CreateImageGroup(int width, int height);
 void AddImageToGroup(ImageGroup& group, const QByteArray& picture);
 
-// The picture at its own size, decoded once per distinct bytes; null for bytes that are no picture.
+// The picture at its own size, decoded once per distinct bytes; null for bytes that are no
+// picture and for a picture that declares more than 64 million pixels (it is never decoded).
 QImage decoded_picture(const QByteArray& bytes);
 // The picture decoded once per distinct bytes and size, scaled to that size (keeping its aspect,
-// centred); a null image for bytes that are no picture.
+// centred); null where decoded_picture is null.
 QImage scaled_picture(const QByteArray& bytes, QSize size);
 // The picture stretched to fill that size, scaled smoothly once per distinct bytes and size: a
 // window's panels are drawn at every paint.

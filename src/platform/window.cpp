@@ -4,6 +4,10 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QWindow>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "dialogs.h"
 
@@ -41,6 +45,30 @@ private:
     QPoint last_press_;
 };
 
+xcb_atom_t x11_atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// On X11 Qt names a window whose title is empty after the program; the window manager is given
+// the empty title itself. Elsewhere the empty title goes through as it is.
+void give_empty_title_to_window_manager(QWidget& window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    // The offscreen platform answers too, without a connection.
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    const auto id = xcb_window_t(window.winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, x11_atom(connection, "_NET_WM_NAME"),
+                        x11_atom(connection, "UTF8_STRING"), 8, 0, nullptr);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(connection);
+}
+
 constexpr int kNonClientLeftButtonDown = 0xA1;
 constexpr int kHitCaption = 2;
 
@@ -70,6 +98,8 @@ const QList<Window*>& Window::open_windows()
 
 void Window::start()
 {
+    // Before it is shown, so that the window manager never sees another title.
+    if (windowTitle().isEmpty()) give_empty_title_to_window_manager(*this);
     show();
     activateWindow();
     created();

@@ -65,10 +65,10 @@ QFont captions_font()
     编辑框_民族 = new EditBox(window, QRect(442, 163, 120, 24));
     编辑框_籍贯 = new EditBox(window, QRect(260, 165, 120, 24));
     编辑框_姓名 = new EditBox(window, QRect(260, 54, 120, 24));
-    透明标签2 = new TransparentLabel(window, QRect(220, 59, 480, 437), captions_text());
+    透明标签2 = new TransparentLabel(window, QRect(220, 59, 480, 437), captions_text(), Qt::black, true);
     透明标签2->setFont(captions_font());
     按钮1 = new Button(window, QRect(32, 304, 104, 24), QStringLiteral("上传头像"));
-    透明标签1 = new TransparentLabel(window, QRect(54, 257, 58, 32), QStringLiteral("员工头像"), Qt::black, false);
+    透明标签1 = new TransparentLabel(window, QRect(54, 257, 58, 32), QStringLiteral("员工头像"));
     透明标签1->setFont(captions_font());
     图片框1 = new PictureBox(window, QRect(8, 80, 168, 176), staff_photo_default(), PictureBox::Fit::Stretched);
 

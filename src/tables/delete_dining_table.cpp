@@ -4,7 +4,6 @@
 #include "app/窗口_餐饮管理.h"
 #include "dialogs.h"
 #include "order_table.h"
-#include "sql_statements.h"
 #include "窗口_修改餐座.h"
 
 namespace {
@@ -38,8 +37,7 @@ void delete_chosen_table(窗口_餐饮管理& main)
         MessageBox(QStringLiteral("失败操作"));
         return;
     }
-    const std::optional<QString> drop = sql_drop_table(order_table_name(number));
-    if (!drop || main.数据库连接1.Execute(*drop) != 1) {
+    if (!drop_order_table(main.数据库连接1, number)) {
         MessageBox(QStringLiteral("操作失败"));
         return;
     }

@@ -12,11 +12,11 @@
                                      PictureBox::Fit::Stretched);
     按钮1 = new Button(window, QRect(32, 232, 112, 24), QStringLiteral("更换图片"));
     透明标签1 = new TransparentLabel(window, QRect(17, 276, 64, 136),
-                                     QStringLiteral("餐座名称；\r\n\r\n\r\n餐座编号；\r\n"));
+                                     QStringLiteral("餐座名称；\r\n\r\n\r\n餐座编号；\r\n"), Qt::black, true);
     透明_名称 = new TransparentLabel(window, QRect(81, 266, 100, 32), QStringLiteral("无"));
     透明_编号 = new TransparentLabel(window, QRect(81, 303, 100, 32), QStringLiteral("无"));
     透明标签2 = new TransparentLabel(window, QRect(222, 56, 100, 100),
-                                     QStringLiteral("修改餐座子名称；\r\n\r\n\r\n修改餐座子编号；"));
+                                     QStringLiteral("修改餐座子名称；\r\n\r\n\r\n修改餐座子编号；"), Qt::black, true);
     编辑框_编号 = new EditBox(window, QRect(321, 88, 120, 24));
     按钮2 = new Button(window, QRect(255, 160, 145, 40), QStringLiteral("修改"));
     编辑框_名字 = new EditBox(window, QRect(319, 48, 120, 24));
@@ -92,6 +92,9 @@ void 窗口_修改餐座::按钮2_clicked()
     switch (save_chosen_row(name, number)) {
     case Outcome::NoRow:
         return;
+    case Outcome::Taken:
+        MessageBox(QStringLiteral("对不起编号重复或者名称不能重复"));
+        return;
     case Outcome::NotSaved:
         MessageBox(QStringLiteral("对不起修改失败"));
         记录集1.Close();
@@ -108,24 +111,31 @@ void 窗口_修改餐座::按钮2_clicked()
 窗口_修改餐座::Outcome 窗口_修改餐座::save_chosen_row(const QString& name, const QString& number)
 {
     Transaction transaction(数据库连接1);
+    // The chosen row is the first with the chosen number; no other row may have the name or the number.
     const int rows = 记录集1.record_count();
+    int chosen = -1;
+    bool taken = false;
     for (int i = 0; i < rows; ++i) {
+        QString row_name;
         QString row_number;
+        记录集1.ReadTextField(1, row_name);
         记录集1.ReadTextField(2, row_number);
-        if (row_number != selected_seat_no) {
-            记录集1.MoveNext();
-            continue;
-        }
-        if (!transaction.active()) return Outcome::NotSaved;
-        const int name_written = 记录集1.WriteTextField(1, name);
-        const int number_written = 记录集1.WriteTextField(2, number);
-        if (name_written != 1 || number_written != 1 || 记录集1.Update() != 1) return Outcome::NotSaved;
-        // The order goes with the dining table to its new number, in the same transaction as the row.
-        if (number != selected_seat_no && !rename_order_table(数据库连接1, selected_seat_no, number))
-            return Outcome::NotSaved;
-        return transaction.commit() ? Outcome::Saved : Outcome::NotSaved;
+        if (chosen < 0 && row_number == selected_seat_no) chosen = i;
+        else if (seat_clashes(name, number, row_name, row_number)) taken = true;
+        记录集1.MoveNext();
     }
-    return Outcome::NoRow;
+    if (chosen < 0) return Outcome::NoRow;
+    if (taken) return Outcome::Taken;
+    if (!transaction.active() || 记录集1.Open(QStringLiteral("座子"), 2) != 1) return Outcome::NotSaved;
+    for (int i = 0; i < chosen; ++i) 记录集1.MoveNext();
+
+    const int name_written = 记录集1.WriteTextField(1, name);
+    const int number_written = 记录集1.WriteTextField(2, number);
+    if (name_written != 1 || number_written != 1 || 记录集1.Update() != 1) return Outcome::NotSaved;
+    // The order goes with the dining table to its new number, in the same transaction as the row.
+    if (number != selected_seat_no && !rename_order_table(数据库连接1, selected_seat_no, number))
+        return Outcome::NotSaved;
+    return transaction.commit() ? Outcome::Saved : Outcome::NotSaved;
 }
 
 void 窗口_修改餐座::rebuild_seat_board(ImageGroup& group)

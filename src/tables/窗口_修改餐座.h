@@ -35,12 +35,12 @@ protected:
     void created() override;
 
 private:
-    enum class Outcome { NoRow, NotSaved, Saved };
+    enum class Outcome { NoRow, Taken, NotSaved, Saved };
 
     void 按钮1_clicked();
     void 按钮2_clicked();
-    // Finds the chosen row and writes the name and number, renaming its order table when the
-    // number changes; all of it or nothing.
+    // Finds the chosen row and, unless another dining table has the name or the number, writes
+    // them, renaming its order table when the number changes; all of it or nothing.
     Outcome save_chosen_row(const QString& name, const QString& number);
     // The board from 座子 again, its pictures in `group`; rows with an empty name or number left off.
     void rebuild_seat_board(ImageGroup& group);

@@ -10,17 +10,17 @@
     QWidget* window = client();
     图片框2 = new PictureBox(window, QRect(-11, -120, 1008, 464), asset_bytes(QStringLiteral("white_panel.png")),
                              PictureBox::Fit::Stretched);
-    透明标签4 = new TransparentLabel(图片框2, QRect(8, 8, 111, 16), QStringLiteral("禾砚餐厅管理系统"), Qt::white, false);
+    透明标签4 = new TransparentLabel(图片框2, QRect(8, 8, 111, 16), QStringLiteral("禾砚餐厅管理系统"), Qt::white);
     透明标签4->setFont(title_font());
     图片框_操作图片 = new PictureBox(window, QRect(10, 31, 192, 200), asset_bytes(QStringLiteral("seat_picture_default.jpg")),
                                      PictureBox::Fit::Stretched);
     按钮1 = new Button(window, QRect(32, 237, 112, 24), QStringLiteral("更换图片"));
     透明标签1 = new TransparentLabel(window, QRect(17, 281, 64, 136),
-                                     QStringLiteral("餐座名称；\r\n\r\n\r\n餐座编号；\r\n"));
+                                     QStringLiteral("餐座名称；\r\n\r\n\r\n餐座编号；\r\n"), Qt::black, true);
     透明_名称 = new TransparentLabel(window, QRect(81, 271, 100, 32), QStringLiteral("无"));
     透明_编号 = new TransparentLabel(window, QRect(81, 308, 100, 32), QStringLiteral("无"));
     透明标签2 = new TransparentLabel(window, QRect(222, 61, 100, 100),
-                                     QStringLiteral("设置餐座子名称；\r\n\r\n\r\n设置餐座子编号；"));
+                                     QStringLiteral("设置餐座子名称；\r\n\r\n\r\n设置餐座子编号；"), Qt::black, true);
     编辑框_编号 = new EditBox(window, QRect(321, 93, 120, 24));
     按钮2 = new Button(window, QRect(303, 197, 145, 40), QStringLiteral("创建"));
     编辑框_名字 = new EditBox(window, QRect(319, 53, 120, 24));
@@ -105,7 +105,7 @@ void 窗口_创建餐座::add_dining_table(const QString& name, const QString& n
         QString row_number;
         记录集1.ReadTextField(1, row_name);
         记录集1.ReadTextField(2, row_number);
-        if (number == row_number || name == row_name) {
+        if (seat_clashes(name, number, row_name, row_number)) {
             MessageBox(QStringLiteral("对不起编号重复或者名称不能重复"));
             return;
         }
@@ -113,12 +113,24 @@ void 窗口_创建餐座::add_dining_table(const QString& name, const QString& n
     }
 
     const QByteArray picture = 图片框_操作图片->picture();
-    记录集1.AddNew();
-    const int picture_written = 记录集1.WriteBytesField(0, picture);
-    const int name_written = 记录集1.WriteTextField(1, name);
-    const int number_written = 记录集1.WriteTextField(2, number);
-    // Success is told only once the row is saved.
-    if (picture_written != 1 || name_written != 1 || number_written != 1 || 记录集1.Update() != 1) {
+    // The row and its order table are one transaction, committed before any message: a dining
+    // table is never stored without the order table it needs, however the program ends.
+    OrderTableMade order_table = OrderTableMade::Failed;
+    bool saved = false;
+    {
+        Transaction transaction(数据库连接1);
+        记录集1.AddNew();
+        const int picture_written = 记录集1.WriteBytesField(0, picture);
+        const int name_written = 记录集1.WriteTextField(1, name);
+        const int number_written = 记录集1.WriteTextField(2, number);
+        if (transaction.active() && picture_written == 1 && name_written == 1 && number_written == 1
+            && 记录集1.Update() == 1) {
+            order_table = create_order_table(数据库连接1, number);
+            // A name already taken leaves the dining table to be stored alone.
+            saved = order_table != OrderTableMade::Failed && transaction.commit();
+        }
+    }
+    if (!saved) {
         MessageBox(first_table ? QStringLiteral("添加失败1 ") : QStringLiteral("添加失败 "));
         return;
     }
@@ -131,5 +143,5 @@ void 窗口_创建餐座::add_dining_table(const QString& name, const QString& n
         main->add_seat_item(new_seat_image_group, picture, name, number);
     }
     记录集1.Close();
-    create_order_table(数据库连接1, number);
+    MessageBox(order_table == OrderTableMade::Made ? QStringLiteral("创建成功") : QStringLiteral("有一些错误。错误（250）"));
 }

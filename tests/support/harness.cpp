@@ -8,6 +8,10 @@
 #include <QMenu>
 #include <QTest>
 #include <sqlite3.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "files.h"
 #include "app/program_values.h"
@@ -293,8 +297,12 @@ QString AppTest::write_file(const QString& name, const QByteArray& bytes)
 
 void type_text(QWidget* widget, const QString& text)
 {
-    for (const QChar character : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    // One key per character: a character outside the basic plane is two code units.
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, units), Qt::NoModifier);
+        i += units;
+    }
 }
 
 QByteArray png_bytes(int width, int height, QColor color)
@@ -305,4 +313,80 @@ QByteArray png_bytes(int width, int height, QColor color)
 QByteArray jpeg_bytes(int width, int height, QColor color)
 {
     return image_bytes(width, height, color, "JPEG");
+}
+
+namespace {
+
+void append_big_endian(QByteArray& bytes, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.append(char(value >> shift));
+}
+
+void append_png_chunk(QByteArray& png, const char* type, const QByteArray& data)
+{
+    append_big_endian(png, quint32(data.size()));
+    const QByteArray typed = QByteArray(type, 4) + data;
+    png += typed;
+    append_big_endian(png, quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
+}
+
+} // namespace
+
+QByteArray huge_png(quint32 width, quint32 height)
+{
+    // Every row is the same (filter byte, then black RGB pixels). One row is deflated once with
+    // a full flush, which makes its output stand alone, and that output is repeated per row.
+    const QByteArray row(1 + 3 * qsizetype(width), '\0');
+    QByteArray deflated(row.size() + 1024, '\0');
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
+    stream.avail_in = uInt(row.size());
+    stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
+    stream.avail_out = uInt(deflated.size());
+    EXPECT_EQ(deflate(&stream, Z_FULL_FLUSH), Z_OK);
+    deflated.resize(deflated.size() - stream.avail_out);
+    deflateEnd(&stream);
+
+    QByteArray data("\x78\xda", 2); // zlib header
+    const uLong row_checksum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(row.constData()), uInt(row.size()));
+    uLong checksum = adler32(0, nullptr, 0);
+    data.reserve(qsizetype(height) * deflated.size() + 8);
+    for (quint32 i = 0; i < height; ++i) {
+        data += deflated;
+        checksum = adler32_combine(checksum, row_checksum, z_off_t(row.size()));
+    }
+    data += QByteArray("\x03\x00", 2); // the last block, empty
+    append_big_endian(data, quint32(checksum));
+
+    QByteArray header;
+    append_big_endian(header, width);
+    append_big_endian(header, height);
+    header += QByteArray("\x08\x02\x00\x00\x00", 5); // 8 bits per sample, RGB
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    append_png_chunk(png, "IHDR", header);
+    append_png_chunk(png, "IDAT", data);
+    append_png_chunk(png, "IEND", {});
+    return png;
+}
+
+Deadline::Deadline(std::chrono::milliseconds limit, std::string what)
+    : watcher_([this, limit, what = std::move(what)] {
+          std::unique_lock lock(mutex_);
+          if (ended_.wait_for(lock, limit, [this] { return done_; })) return;
+          std::fprintf(stderr, "FAILED: %s took longer than %lld ms\n", what.c_str(), (long long)limit.count());
+          std::fflush(stderr);
+          std::_Exit(EXIT_FAILURE);
+      })
+{
+}
+
+Deadline::~Deadline()
+{
+    {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    ended_.notify_one();
+    watcher_.join();
 }

@@ -11,8 +11,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
 
 #include "dialogs.h"
 
@@ -105,3 +110,22 @@ void type_text(QWidget* widget, const QString& text);
 
 QByteArray png_bytes(int width, int height, QColor color = Qt::red);
 QByteArray jpeg_bytes(int width, int height, QColor color = Qt::blue);
+// A PNG of that size whose pixels are all black, built without ever holding them: a few MB
+// that declare any number of pixels, and whose decode reads every row.
+QByteArray huge_png(quint32 width, quint32 height);
+
+// Ends the test program with a failure when the scope it guards has not ended within `limit`,
+// so that a hang fails the test instead of stalling the run.
+class Deadline {
+public:
+    Deadline(std::chrono::milliseconds limit, std::string what);
+    ~Deadline();
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread watcher_;
+};

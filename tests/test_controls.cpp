@@ -1,0 +1,155 @@
+// The controls' own layout rules: the label's character cells, tab pages and status bars.
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "controls.h"
+
+namespace {
+
+QFont font_of_height(int pixels)
+{
+    QFont font;
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// Left edge of each character's cell on the label's lines, with the line's top.
+struct CellCase {
+    const char* name;
+    int height;
+    QString text;
+    int line;
+    int character;
+    QPoint cell_at;
+};
+
+class LabelCells : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(LabelCells, PutEachCharacterInItsCell)
+{
+    const CellCase& c = GetParam();
+    QWidget parent;
+    TransparentLabel label(&parent, QRect(0, 0, 480, 480), c.text, Qt::black, true);
+    label.setFont(font_of_height(c.height));
+    const QList<LabelLine> lines = label.text_lines();
+    ASSERT_GT(lines.size(), c.line);
+    ASSERT_GT(lines[c.line].glyphs.size(), c.character);
+    const LabelGlyph& glyph = lines[c.line].glyphs[c.character];
+    EXPECT_EQ(glyph.cell.topLeft(), c.cell_at);
+    EXPECT_EQ(glyph.cell.height(), c.height);
+    EXPECT_EQ(lines[c.line].box.top(), c.cell_at.y());
+    // The glyph is drawn inside its line.
+    if (!glyph.ink.isNull()) {
+        EXPECT_GE(glyph.ink.top(), lines[c.line].box.top());
+        EXPECT_LE(glyph.ink.bottom(), lines[c.line].box.bottom());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Metric, LabelCells,
+    ::testing::Values(
+        // "姓名；" and 20 blanks put "性" at 3 x 14 + 20 x 7.
+        CellCase{"blanks_are_half", 14, "姓名；" + QString(20, u' ') + "性别;", 0, 23, QPoint(182, 0)},
+        CellCase{"ascii_is_half", 12, QStringLiteral("ab汤"), 0, 2, QPoint(12, 0)},
+        CellCase{"full_width_marks_are_whole", 12, QStringLiteral("（汤）；x"), 0, 4, QPoint(48, 0)},
+        CellCase{"lines_one_height_apart", 14, QStringLiteral("a\r\n\r\n\r\n\r\nb"), 4, 0, QPoint(0, 56)},
+        CellCase{"lone_line_feeds_break_too", 12, QStringLiteral("a\nb\rc"), 2, 0, QPoint(0, 24)},
+        CellCase{"odd_height_halves_round_down", 35, QStringLiteral("113"), 0, 1, QPoint(17, 0)},
+        CellCase{"a_character_beyond_gbk_takes_a_cell", 12, QStringLiteral("😀a"), 0, 1, QPoint(12, 0)}),
+    [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
+
+QStringList line_texts(const TransparentLabel& label)
+{
+    QStringList texts;
+    for (const LabelLine& line : label.text_lines()) texts << line.text;
+    return texts;
+}
+
+TEST(TransparentLabel, WrapsAtItsWidthBetweenCjkCharactersAndAtBlanks)
+{
+    QWidget parent;
+    // 256 px hold 21 characters of 12 px; the blank and the 22nd character go over.
+    TransparentLabel about(&parent, QRect(0, 0, 256, 200), QStringLiteral("点餐系统，菜单分类管理 ，员工管理系统（正在"),
+                           Qt::black, true);
+    about.setFont(font_of_height(12));
+    EXPECT_EQ(line_texts(about),
+              (QStringList{QStringLiteral("点餐系统，菜单分类管理 ，员工管理系统（正"), QStringLiteral("在")}));
+
+    TransparentLabel words(&parent, QRect(0, 0, 48, 200), QStringLiteral("ab cd efgh"), Qt::black, true);
+    words.setFont(font_of_height(12));
+    EXPECT_EQ(line_texts(words), (QStringList{QStringLiteral("ab cd "), QStringLiteral("efgh")}));
+
+    // A label that does not wrap keeps its line whole, cut at its edge.
+    TransparentLabel cut(&parent, QRect(0, 0, 52, 32), QStringLiteral("当前数量；"));
+    cut.setFont(font_of_height(12));
+    EXPECT_EQ(line_texts(cut), QStringList{QStringLiteral("当前数量；")});
+}
+
+TEST(TransparentLabel, CentresOneLineThatDoesNotWrapAndStartsOtherTextAtTheTop)
+{
+    QWidget parent;
+    TransparentLabel single(&parent, QRect(0, 0, 100, 32), QStringLiteral("无"));
+    single.setFont(font_of_height(12));
+    EXPECT_EQ(single.text_lines().first().box, QRect(0, 10, 100, 12));
+
+    TransparentLabel lines(&parent, QRect(0, 0, 100, 32), QStringLiteral("a\r\nb"));
+    lines.setFont(font_of_height(12));
+    EXPECT_EQ(lines.text_lines().first().box.top(), 0);
+
+    TransparentLabel wrapping(&parent, QRect(0, 0, 100, 32), QStringLiteral("无"), Qt::black, true);
+    wrapping.setFont(font_of_height(12));
+    EXPECT_EQ(wrapping.text_lines().first().box.top(), 0);
+
+    // An empty caption still has its line, where a value would stand.
+    TransparentLabel empty(&parent, QRect(0, 0, 100, 16));
+    empty.setFont(font_of_height(12));
+    ASSERT_EQ(empty.text_lines().size(), 1);
+    EXPECT_EQ(empty.text_lines().first().box, QRect(0, 2, 100, 12));
+}
+
+TEST(TransparentLabel, ShowsMarkupAsTypedCharacters)
+{
+    QWidget parent;
+    const QString typed = QStringLiteral("<u>汤</u><img src=/tmp/x>");
+    TransparentLabel label(&parent, QRect(0, 0, 400, 20), typed);
+    label.set_caption(typed);
+    EXPECT_EQ(label.caption(), typed);
+    EXPECT_EQ(line_texts(label), QStringList{typed});
+}
+
+TEST(TabControl, PlacesPageUnitsFromItsOwnCornerAndShowsOnePageAtATime)
+{
+    QWidget window;
+    window.resize(300, 300);
+    TabControl tabs(&window, QRect(0, 100, 224, 184));
+    QWidget* plain = tabs.add_page(QStringLiteral("普通消费"));
+    QWidget* member = tabs.add_page(QStringLiteral("会员消费"));
+    TransparentLabel amount(plain, QRect(95, 128, 112, 40), QStringLiteral("0"));
+    window.show();
+    EXPECT_EQ(amount.mapTo(&window, QPoint(0, 0)), QPoint(95, 228));
+    EXPECT_TRUE(amount.isVisible());
+    EXPECT_FALSE(member->isVisible());
+    tabs.setCurrentIndex(1);
+    EXPECT_FALSE(amount.isVisible());
+    EXPECT_TRUE(member->isVisible());
+    EXPECT_EQ(tabs.count(), 2);
+    EXPECT_EQ(tabs.tabText(1), QStringLiteral("会员消费"));
+}
+
+TEST(StatusBar, LiesAlongTheBottomEdgeAtFullWidthOverWhatLiesThere)
+{
+    QWidget window;
+    window.resize(744, 510);
+    StatusBar bar(&window, QRect(0, 464, 752, 20));
+    QWidget below(&window);
+    below.setGeometry(250, 382, 87, 105);
+    window.show();
+    EXPECT_EQ(bar.geometry(), QRect(0, 490, 744, 20));
+    EXPECT_GT(window.children().indexOf(&bar), window.children().indexOf(&below));
+    window.resize(800, 600);
+    EXPECT_EQ(bar.geometry(), QRect(0, 580, 800, 20));
+}
+
+} // namespace
