@@ -3,11 +3,13 @@
 #include <QBuffer>
 #include <QCache>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QToolTip>
 
 namespace {
 
@@ -95,6 +97,19 @@ protected:
 class PictureDelegate : public QStyledItemDelegate {
 public:
     PictureDelegate(const ListView* list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+
+    // The caption as its tool tip, made when asked for rather than for every item added: a
+    // long list would convert every caption to markup while it fills.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QRect place = view->visualRect(index);
+        QToolTip::showText(event->globalPos(), plain_tool_tip(index.data(Qt::DisplayRole).toString()), view,
+                           QRect(view->mapToGlobal(place.topLeft()), place.size()));
+        return true;
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -212,7 +227,6 @@ int ListView::InsertItem(int position, const QString& caption, int image_index)
     const int row = std::clamp(position, 0, pictures_->count());
     auto* item = new QListWidgetItem(caption);
     item->setData(kImageIndexRole, image_index);
-    item->setToolTip(plain_tool_tip(caption));
     pictures_->insertItem(row, item);
     return row;
 }
@@ -240,7 +254,6 @@ void ListView::SetItemText(int row, int column, const QString& text)
         }
     } else if (QListWidgetItem* item = pictures_->item(row); item && column == 0) {
         item->setText(text);
-        item->setToolTip(plain_tool_tip(text));
     }
 }
 
