@@ -1,5 +1,6 @@
 #include "list_view.h"
 
+#include <QAbstractTableModel>
 #include <QBuffer>
 #include <QCache>
 #include <QEvent>
@@ -136,6 +137,86 @@ private:
 
 } // namespace
 
+// The report view's rows: the cell texts as set, handed to the view in one go for the rows added
+// since it last looked. A tree of items would copy every cell into an item of its own and announce
+// each one, which cost most of filling a long list.
+class ListView::ReportModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(titles_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+        const QStringList& cells = rows_[index.row()];
+        return index.column() < cells.size() ? QVariant(cells[index.column()]) : QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= titles_.size())
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return titles_[section];
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    void add_column(const QString& title)
+    {
+        beginInsertColumns({}, int(titles_.size()), int(titles_.size()));
+        titles_.append(title);
+        endInsertColumns();
+    }
+    int append_row()
+    {
+        rows_.append(QStringList());
+        return int(rows_.size()) - 1;
+    }
+    // false for a row or column that does not exist.
+    bool set_text(int row, int column, const QString& text)
+    {
+        if (row < 0 || row >= rows_.size() || column < 0 || column >= titles_.size()) return false;
+        QStringList& cells = rows_[row];
+        if (cells.size() <= column) cells.resize(column + 1);
+        cells[column] = text;
+        if (row < shown_) emit dataChanged(index(row, column), index(row, column));
+        return true;
+    }
+    QString text(int row, int column) const
+    {
+        // A row holds no text past the columns there are: set_text writes only those.
+        if (row < 0 || row >= rows_.size() || column < 0) return {};
+        const QStringList& cells = rows_[row];
+        return column < cells.size() ? cells[column] : QString();
+    }
+    int rows() const { return int(rows_.size()); }
+    bool all_shown() const { return shown_ == rows_.size(); }
+    void show_added_rows()
+    {
+        if (all_shown()) return;
+        beginInsertRows({}, shown_, int(rows_.size()) - 1);
+        shown_ = int(rows_.size());
+        endInsertRows();
+    }
+    void clear()
+    {
+        beginResetModel();
+        rows_.clear();
+        shown_ = 0;
+        endResetModel();
+    }
+
+private:
+    QStringList titles_;
+    QList<QStringList> rows_;
+    int shown_ = 0; // the rows the view has been told of
+};
+
 ImageGroup CreateImageGroup(int width, int height)
 {
     return ImageGroup{QSize(width, height), {}};
@@ -167,9 +248,10 @@ ListView::ListView(QWidget* parent, QRect place, int view_setting)
     setGeometry(place);
     QAbstractItemView* shown;
     if (report_) {
-        report_view_ = new ListWithoutFirstCurrent<QTreeWidget>(this);
+        report_view_ = new ListWithoutFirstCurrent<QTreeView>(this);
+        report_model_ = new ReportModel(report_view_);
+        report_view_->setModel(report_model_);
         report_view_->setRootIsDecorated(false);
-        report_view_->setColumnCount(0);
         report_view_->setUniformRowHeights(true);
         shown = report_view_;
     } else {
@@ -194,16 +276,11 @@ ListView::ListView(QWidget* parent, QRect place, int view_setting)
     });
 }
 
-ListView::~ListView()
-{
-    qDeleteAll(pending_);
-}
+ListView::~ListView() = default;
 
 void ListView::add_pending_rows() const
 {
-    if (pending_.isEmpty()) return;
-    const QList<QTreeWidgetItem*> rows = std::exchange(pending_, {});
-    report_view_->addTopLevelItems(rows);
+    if (report_) report_model_->show_added_rows();
 }
 
 QAbstractItemView* ListView::view() const
@@ -215,9 +292,8 @@ QAbstractItemView* ListView::view() const
 void ListView::add_column(const QString& title, int width)
 {
     if (!report_) return;
-    const int column = report_view_->columnCount();
-    report_view_->setColumnCount(column + 1);
-    report_view_->headerItem()->setText(column, title);
+    const int column = report_model_->columnCount();
+    report_model_->add_column(title);
     report_view_->setColumnWidth(column, width);
 }
 
@@ -235,23 +311,15 @@ int ListView::InsertItem()
 {
     if (!report_) return -1;
     // Appended as the last row; the tree gets it before anything looks at the tree or paints it.
-    if (pending_.isEmpty()) QMetaObject::invokeMethod(this, [this] { add_pending_rows(); }, Qt::QueuedConnection);
-    pending_.append(new QTreeWidgetItem);
-    cells_.append(QStringList());
-    return int(cells_.size()) - 1;
+    if (report_model_->all_shown())
+        QMetaObject::invokeMethod(this, [this] { add_pending_rows(); }, Qt::QueuedConnection);
+    return report_model_->append_row();
 }
 
 void ListView::SetItemText(int row, int column, const QString& text)
 {
     if (report_) {
-        const int in_tree = report_view_->topLevelItemCount();
-        QTreeWidgetItem* item = row < in_tree ? report_view_->topLevelItem(row) : pending_.value(row - in_tree);
-        if (item && column >= 0 && column < report_view_->columnCount()) {
-            item->setText(column, text);
-            QStringList& cells = cells_[row];
-            if (cells.size() <= column) cells.resize(column + 1);
-            cells[column] = text;
-        }
+        report_model_->set_text(row, column, text);
     } else if (QListWidgetItem* item = pictures_->item(row); item && column == 0) {
         item->setText(text);
     }
@@ -259,27 +327,20 @@ void ListView::SetItemText(int row, int column, const QString& text)
 
 QString ListView::GetItemText(int row, int column) const
 {
-    if (report_) {
-        // A row holds no text past the columns there are: SetItemText writes only those.
-        if (row < 0 || row >= cells_.size() || column < 0) return {};
-        const QStringList& cells = cells_[row];
-        return column < cells.size() ? cells[column] : QString();
-    }
+    if (report_) return report_model_->text(row, column);
     const QListWidgetItem* item = pictures_->item(row);
     return item && column == 0 ? item->text() : QString();
 }
 
 int ListView::GetItemCount() const
 {
-    return report_ ? int(cells_.size()) : pictures_->count();
+    return report_ ? report_model_->rows() : pictures_->count();
 }
 
 void ListView::Clear()
 {
     if (report_) {
-        qDeleteAll(std::exchange(pending_, {}));
-        report_view_->clear();
-        cells_.clear();
+        report_model_->clear();
     } else {
         pictures_->clear();
     }
@@ -288,14 +349,14 @@ void ListView::Clear()
 int ListView::current_index() const
 {
     add_pending_rows();
-    if (report_) return report_view_->currentItem() ? report_view_->indexOfTopLevelItem(report_view_->currentItem()) : -1;
+    if (report_) return report_view_->currentIndex().isValid() ? report_view_->currentIndex().row() : -1;
     return pictures_->currentRow();
 }
 
 void ListView::set_current_index(int row)
 {
     add_pending_rows();
-    if (report_) report_view_->setCurrentItem(report_view_->topLevelItem(row));
+    if (report_) report_view_->setCurrentIndex(report_model_->index(row, 0));
     else pictures_->setCurrentRow(row);
 }
 
@@ -331,7 +392,13 @@ QRect ListView::item_rect(int row) const
     add_pending_rows();
     QRect rect;
     if (report_) {
-        if (QTreeWidgetItem* item = report_view_->topLevelItem(row)) rect = report_view_->visualItemRect(item);
+        // The whole row, over the columns in view.
+        const QHeaderView* header = report_view_->header();
+        const int first = header->logicalIndexAt(-header->offset());
+        const int last = header->logicalIndexAt(header->length() - header->offset() - 1);
+        if (first >= 0 && last >= 0)
+            rect = report_view_->visualRect(report_model_->index(row, first))
+                   | report_view_->visualRect(report_model_->index(row, last));
     } else if (QListWidgetItem* item = pictures_->item(row)) {
         rect = pictures_->visualItemRect(item);
     }

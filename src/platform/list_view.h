@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QList>
 #include <QSize>
-#include <QTreeWidget>
 #include <QListWidget>
+#include <QTreeView>
 #include <QStackedWidget>
 
 // Picture bytes shown at one size; a position per added picture, even for unreadable bytes.
@@ -71,17 +71,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Report view: hands the rows added since to the tree in one go.
+    class ReportModel;
+    // Report view: shows the rows added since in one go.
     void add_pending_rows() const;
 
     bool report_;
     ImageGroup group_;
     QListWidget* pictures_ = nullptr;
-    QTreeWidget* report_view_ = nullptr;
-    // The report view's cell texts by row, as set: read back without a walk through the tree's
-    // items, which cost most of an order's read-out.
-    QList<QStringList> cells_;
-    // Report view rows added but not yet in the tree: added one by one, each row would make
-    // the tree announce and lay out a change of its own, which cost most of filling a long list.
-    mutable QList<QTreeWidgetItem*> pending_;
+    QTreeView* report_view_ = nullptr;
+    // The report view's cell texts by row, as set; rows added are shown in one go, when the
+    // view is next looked at or painted.
+    ReportModel* report_model_ = nullptr;
 };
