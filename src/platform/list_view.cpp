@@ -69,8 +69,6 @@ QImage cached_picture(const QByteArray& bytes, QSize bounds, bool stretched = fa
     return image;
 }
 
-constexpr int kImageIndexRole = Qt::UserRole + 1;
-
 // Tool tips read markup; an item's caption is shown as typed, blanks included.
 QString plain_tool_tip(const QString& caption)
 {
@@ -281,6 +279,7 @@ ListView::~ListView() = default;
 void ListView::add_pending_rows() const
 {
     if (report_) report_model_->show_added_rows();
+    else if (!pending_captions_.isEmpty()) pictures_->addItems(std::exchange(pending_captions_, {}));
 }
 
 QAbstractItemView* ListView::view() const
@@ -300,10 +299,19 @@ void ListView::add_column(const QString& title, int width)
 int ListView::InsertItem(int position, const QString& caption, int image_index)
 {
     if (report_) return -1;
-    const int row = std::clamp(position, 0, pictures_->count());
-    auto* item = new QListWidgetItem(caption);
-    item->setData(kImageIndexRole, image_index);
-    pictures_->insertItem(row, item);
+    const int count = GetItemCount();
+    const int row = std::clamp(position, 0, count);
+    if (row == count) {
+        // Appended; the view gets it with the others added meanwhile, before anything looks at
+        // the view or paints it.
+        if (pending_captions_.isEmpty())
+            QMetaObject::invokeMethod(this, [this] { add_pending_rows(); }, Qt::QueuedConnection);
+        pending_captions_.append(caption);
+    } else {
+        add_pending_rows();
+        pictures_->insertItem(row, caption);
+    }
+    image_indexes_.insert(row, image_index);
     return row;
 }
 
@@ -320,21 +328,25 @@ void ListView::SetItemText(int row, int column, const QString& text)
 {
     if (report_) {
         report_model_->set_text(row, column, text);
-    } else if (QListWidgetItem* item = pictures_->item(row); item && column == 0) {
-        item->setText(text);
+    } else if (column == 0) {
+        add_pending_rows();
+        if (QListWidgetItem* item = pictures_->item(row)) item->setText(text);
     }
 }
 
 QString ListView::GetItemText(int row, int column) const
 {
     if (report_) return report_model_->text(row, column);
+    if (column != 0) return {};
+    const int in_view = pictures_->count();
+    if (row >= in_view) return pending_captions_.value(row - in_view);
     const QListWidgetItem* item = pictures_->item(row);
-    return item && column == 0 ? item->text() : QString();
+    return item ? item->text() : QString();
 }
 
 int ListView::GetItemCount() const
 {
-    return report_ ? report_model_->rows() : pictures_->count();
+    return report_ ? report_model_->rows() : pictures_->count() + int(pending_captions_.size());
 }
 
 void ListView::Clear()
@@ -342,6 +354,8 @@ void ListView::Clear()
     if (report_) {
         report_model_->clear();
     } else {
+        pending_captions_.clear();
+        image_indexes_.clear();
         pictures_->clear();
     }
 }
@@ -376,8 +390,7 @@ void ListView::set_image_group(const ImageGroup& group)
 int ListView::item_image_index(int row) const
 {
     if (report_) return -1;
-    const QListWidgetItem* item = pictures_->item(row);
-    return item ? item->data(kImageIndexRole).toInt() : -1;
+    return image_indexes_.value(row, -1);
 }
 
 QImage ListView::item_picture(int row) const

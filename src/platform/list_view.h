@@ -78,6 +78,11 @@ private:
     bool report_;
     ImageGroup group_;
     QListWidget* pictures_ = nullptr;
+    // Picture views: each item's image index, and the captions appended but not yet in the
+    // view, which gets them in one go (added one by one, each item would be announced and laid
+    // out on its own, most of filling a long list).
+    QList<int> image_indexes_;
+    mutable QStringList pending_captions_;
     QTreeView* report_view_ = nullptr;
     // The report view's cell texts by row, as set; rows added are shown in one go, when the
     // view is next looked at or painted.
