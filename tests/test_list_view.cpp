@@ -60,13 +60,20 @@ TEST_F(ListViewTest, TheListKeepsItsOwnCopyOfTheGroup)
 TEST_F(ListViewTest, InsertPastTheEndAppends)
 {
     ListView list(nullptr, QRect(0, 0, 400, 300), ListView::kPictureView1);
-    list.InsertItem(0, QStringLiteral("a"), 0);
-    list.InsertItem(5, QStringLiteral("b"), 0);
-    list.InsertItem(list.GetItemCount() + 1, QStringLiteral("c"), 0);
+    list.InsertItem(0, QStringLiteral("a"), 1);
+    list.InsertItem(5, QStringLiteral("b"), 2);
+    list.InsertItem(list.GetItemCount() + 1, QStringLiteral("c"), 3);
     list.InsertItem(0, QStringLiteral("first"), 0);
     EXPECT_EQ(list.GetItemCount(), 4);
     EXPECT_EQ(list.GetItemText(0), QStringLiteral("first"));
     EXPECT_EQ(list.GetItemText(3), QStringLiteral("c"));
+    // The view shows the items in the same order, each with its own picture position.
+    const QAbstractItemModel* shown = list.view()->model();
+    ASSERT_EQ(shown->rowCount(), 4);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(shown->index(row, 0).data().toString(), list.GetItemText(row));
+        EXPECT_EQ(list.item_image_index(row), row);
+    }
     EXPECT_EQ(list.GetItemText(4), QString());
     EXPECT_EQ(list.GetItemText(-1), QString());
     list.Clear();
