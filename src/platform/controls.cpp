@@ -1,7 +1,6 @@
 #include "controls.h"
 
 #include <QApplication>
-#include <QCache>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
@@ -169,46 +168,26 @@ TransparentLabel::TransparentLabel(QWidget* parent, QRect place, const QString& 
 
 QList<LabelLine> TransparentLabel::text_lines() const
 {
-    return laid_out().lines;
-}
-
-const TransparentLabel::LaidOut& TransparentLabel::laid_out() const
-{
     const LayoutKey key{text(), font(), size(), wordWrap()};
-    if (laid_out_ && laid_out_->key == key) return *laid_out_;
-    // Every window lays out the same few captions again; measuring their glyphs is most of
-    // drawing a label.
-    static QCache<LayoutKey, LaidOut> made(256);
-    if (const LaidOut* found = made.object(key)) {
-        laid_out_ = *found;
-    } else {
-        laid_out_ = lay_out(key);
-        made.insert(key, new LaidOut(*laid_out_));
-    }
-    return *laid_out_;
+    if (!laid_out_ || !(laid_out_->key == key)) laid_out_ = LaidOut{key, lay_out()};
+    return laid_out_->lines;
 }
 
-size_t qHash(const TransparentLabel::LayoutKey& key, size_t seed)
+QList<LabelLine> TransparentLabel::lay_out() const
 {
-    return qHashMulti(seed, key.text, key.font, key.size.width(), key.size.height(), key.wraps);
-}
-
-TransparentLabel::LaidOut TransparentLabel::lay_out(const LayoutKey& key)
-{
-    const QFont face = cell_font(key.font);
+    const QFont face = cell_font(font());
     const QFontMetricsF metrics(face);
     const int height = character_height(face);
-    const QStringList paragraphs = paragraphs_of(key.text);
+    const QStringList paragraphs = paragraphs_of(text());
     const int baseline = baseline_in_cell(metrics, height);
-    const int width_in_halves = key.size.width() * 2 / height;
+    const int width_in_halves = width() * 2 / height;
 
     QList<LabelLine> lines;
-    QList<qreal> advances;
     // Ink and advance of each distinct character, measured once.
     QHash<QString, std::pair<QRectF, qreal>> measured;
     for (const QString& paragraph : paragraphs) {
         const QStringList characters = characters_of(paragraph);
-        for (const auto& [start, end] : break_paragraph(characters, width_in_halves, key.wraps)) {
+        for (const auto& [start, end] : break_paragraph(characters, width_in_halves, wordWrap())) {
             LabelLine line;
             int halves = 0;
             for (int i = start; i < end; ++i) {
@@ -223,7 +202,6 @@ TransparentLabel::LaidOut TransparentLabel::lay_out(const LayoutKey& key)
                     known = measured.insert(character, {metrics.tightBoundingRect(character),
                                                         metrics.horizontalAdvance(character)});
                 const auto& [ink, advance] = *known;
-                advances.append(advance);
                 if (ink.width() > 0 && ink.height() > 0) {
                     const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
                     const qreal x = left + (glyph.cell.width() - advance * scale) / 2;
@@ -237,33 +215,34 @@ TransparentLabel::LaidOut TransparentLabel::lay_out(const LayoutKey& key)
         }
     }
     // One line that does not wrap stands in the middle of the label's height; others from the top.
-    const int top = (!key.wraps && lines.size() == 1) ? (key.size.height() - height) / 2 : 0;
+    const int top = (!wordWrap() && lines.size() == 1) ? (this->height() - height) / 2 : 0;
     for (int i = 0; i < int(lines.size()); ++i) {
         const int y = top + i * height;
-        lines[i].box = QRect(0, y, key.size.width(), height);
+        lines[i].box = QRect(0, y, width(), height);
         for (LabelGlyph& glyph : lines[i].glyphs) {
             glyph.cell.translate(0, y);
             if (!glyph.ink.isNull()) glyph.ink.translate(0, y);
         }
     }
-    return LaidOut{key, lines, baseline, advances};
+    return lines;
 }
 
 void TransparentLabel::paintEvent(QPaintEvent*)
 {
-    const LaidOut& shown = laid_out();
+    const QFont face = cell_font(font());
+    const QFontMetricsF metrics(face);
+    const int height = character_height(face);
+    const int baseline = baseline_in_cell(metrics, height);
     QPainter painter(this);
-    painter.setFont(cell_font(font()));
+    painter.setFont(face);
     painter.setPen(palette().color(QPalette::WindowText));
-    qsizetype next = 0;
-    for (const LabelLine& line : shown.lines) {
+    for (const LabelLine& line : text_lines()) {
         for (const LabelGlyph& glyph : line.glyphs) {
-            const qreal advance = shown.advances[next++];
             if (glyph.ink.isNull() || !glyph.cell.intersects(rect())) continue;
+            const qreal advance = metrics.horizontalAdvance(glyph.text);
             const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
             painter.save();
-            painter.translate(glyph.cell.left() + (glyph.cell.width() - advance * scale) / 2,
-                              glyph.cell.top() + shown.baseline);
+            painter.translate(glyph.cell.left() + (glyph.cell.width() - advance * scale) / 2, glyph.cell.top() + baseline);
             painter.scale(scale, 1.0);
             painter.drawText(QPointF(0, 0), glyph.text);
             painter.restore();

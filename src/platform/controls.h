@@ -94,20 +94,13 @@ private:
         bool wraps;
         bool operator==(const LayoutKey&) const = default;
     };
-    friend size_t qHash(const LayoutKey& key, size_t seed);
     struct LaidOut {
         LayoutKey key;
         QList<LabelLine> lines;
-        // What painting needs besides: the baseline in a line, and each glyph's advance in the
-        // order of the lines' glyphs.
-        int baseline = 0;
-        QList<qreal> advances;
     };
-    static LaidOut lay_out(const LayoutKey& key);
-    const LaidOut& laid_out() const;
+    QList<LabelLine> lay_out() const;
 
-    // Laid out again only when the text, the font, the size or the wrapping has changed; a
-    // layout made before, by any label, is taken from the program's cache of them.
+    // Laid out again only when the text, the font, the size or the wrapping has changed.
     mutable std::optional<LaidOut> laid_out_;
 };
 
