@@ -100,32 +100,33 @@ sqlite3_stmt* prepare_single(sqlite3* db, const QString& sql)
     return stmt;
 }
 
-// `text` as UTF-8 in `buffer`, in the room it has already: a rewrite binds row after row of
-// short texts. Stateless, so that a lone surrogate at the end becomes "?" as toUtf8 makes it.
-void encode_utf8(const QString& text, QByteArray& buffer)
+// Binds `text` as UTF-8 without a copy: `held` keeps the bytes, in the room it has already (a
+// rewrite binds row after row of short texts). Stateless, so that a lone surrogate at the end
+// becomes "?" as toUtf8 makes it.
+void bind_text(sqlite3_stmt* stmt, int index, QStringView text, QByteArray& held)
 {
-    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    buffer.resize(encoder.requiredSpace(text.size()));
-    char* end = encoder.appendToBuffer(buffer.data(), text);
-    buffer.truncate(end - buffer.constData());
+    thread_local QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    held.resize(encoder.requiredSpace(text.size()));
+    char* end = encoder.appendToBuffer(held.data(), text);
+    held.truncate(end - held.constData());
+    sqlite3_bind_text64(stmt, index, held.isEmpty() ? "" : held.constData(), sqlite3_uint64(held.size()),
+                        SQLITE_STATIC, SQLITE_UTF8);
 }
 
-// Binds without a copy: `held` keeps the bytes until the statement has run.
+// Binds without a copy: `held` keeps the bytes until the statement is bound again.
 void bind_value(sqlite3_stmt* stmt, int index, const std::variant<QString, QByteArray>& value, QByteArray& held)
 {
-    if (const auto* bytes = std::get_if<QByteArray>(&value)) {
-        held = *bytes;
-        // An empty picture stays an empty blob, not NULL.
-        if (held.isEmpty())
-            sqlite3_bind_zeroblob(stmt, index, 0);
-        else
-            sqlite3_bind_blob64(stmt, index, held.constData(), sqlite3_uint64(held.size()),
-                                SQLITE_STATIC);
-    } else {
-        encode_utf8(std::get<QString>(value), held);
-        sqlite3_bind_text64(stmt, index, held.isEmpty() ? "" : held.constData(),
-                            sqlite3_uint64(held.size()), SQLITE_STATIC, SQLITE_UTF8);
+    const auto* bytes = std::get_if<QByteArray>(&value);
+    if (bytes == nullptr) {
+        bind_text(stmt, index, std::get<QString>(value), held);
+        return;
     }
+    held = *bytes;
+    // An empty picture stays an empty blob, not NULL.
+    if (held.isEmpty())
+        sqlite3_bind_zeroblob(stmt, index, 0);
+    else
+        sqlite3_bind_blob64(stmt, index, held.constData(), sqlite3_uint64(held.size()), SQLITE_STATIC);
 }
 
 // A stored value: invalid for NULL, QByteArray for bytes, QString for text.
@@ -648,59 +649,87 @@ int Recordset::Update()
     if (!connection_->may_write())
         return 0;
     note_write();
-    sqlite3* db = connection_->handle();
-    const auto same_column = [](const std::pair<int, Written>& pending, int column) { return pending.first == column; };
-    if (write_row_ == nullptr || write_adds_ != adding_
-        || !std::equal(pending_.cbegin(), pending_.cend(), write_columns_.cbegin(), write_columns_.cend(),
-                       same_column)) {
-        sqlite3_finalize(write_row_);
-        write_row_ = nullptr;
-        write_columns_.clear();
-        QStringList names;
-        for (const auto& [column, value] : pending_) {
-            write_columns_.append(column);
-            names.append(*quote_identifier(columns_[column]));
-        }
-        QString sql;
-        if (adding_) {
-            QStringList marks;
-            marks.fill(QStringLiteral("?"), names.size());
-            sql = "INSERT INTO " + quoted_table_ + " (" + names.join(u',') + ") VALUES ("
-                  + marks.join(u',') + ")";
-        } else {
-            sql = "UPDATE " + quoted_table_ + " SET " + names.join(QStringLiteral("=?,"))
-                  + "=? WHERE rowid=?";
-        }
-        write_row_ = prepare_single(db, sql);
-        if (write_row_ == nullptr)
-            return 0;
-        write_adds_ = adding_;
-    }
-    sqlite3_stmt* stmt = write_row_;
+    QVarLengthArray<int, 8> columns;
+    for (const auto& [column, value] : pending_)
+        columns.append(column);
+    if (!prepare_write(columns))
+        return 0;
     write_bytes_.resize(pending_.size());
     int index = 1;
     for (const auto& [column, value] : pending_) {
-        bind_value(stmt, index, value, write_bytes_[index - 1]);
+        bind_value(write_row_, index, value, write_bytes_[index - 1]);
         ++index;
     }
     if (!adding_)
-        sqlite3_bind_int64(stmt, index, rowids_[position_]);
-    // An UPDATE that matched nothing (the row was deleted meanwhile) saved nothing.
-    const bool saved = sqlite3_step(stmt) == SQLITE_DONE && (adding_ || sqlite3_changes(db) == 1);
-    // Reset at once, so that the statement holds no lock, and unbind the values before their
-    // bytes are reused for the next row.
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    if (!saved)
+        sqlite3_bind_int64(write_row_, index, rowids_[position_]);
+    if (!run_write())
         return 0;
+    drop_pending();
+    return 1;
+}
 
+int Recordset::AddTextRow(std::initializer_list<std::pair<int, QStringView>> fields)
+{
+    if (!open_ || fields.size() == 0 || !connection_->may_write())
+        return 0;
+    QVarLengthArray<int, 8> columns;
+    for (const auto& [column, text] : fields) {
+        if (column < 0 || column >= columns_.size())
+            return 0;
+        columns.append(column);
+    }
+    AddNew();
+    note_write();
+    if (!prepare_write(columns))
+        return 0;
+    write_bytes_.resize(qsizetype(fields.size()));
+    int index = 1;
+    for (const auto& [column, text] : fields) {
+        bind_text(write_row_, index, text, write_bytes_[index - 1]);
+        ++index;
+    }
+    return run_write() ? 1 : 0;
+}
+
+bool Recordset::prepare_write(const QVarLengthArray<int, 8>& columns)
+{
+    if (write_row_ != nullptr && write_adds_ == adding_
+        && std::equal(columns.cbegin(), columns.cend(), write_columns_.cbegin(), write_columns_.cend()))
+        return true;
+    sqlite3_finalize(write_row_);
+    write_row_ = nullptr;
+    write_bytes_.clear();
+    QStringList names;
+    for (const int column : columns)
+        names.append(*quote_identifier(columns_[column]));
+    QString sql;
     if (adding_) {
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), names.size());
+        sql = "INSERT INTO " + quoted_table_ + " (" + names.join(u',') + ") VALUES (" + marks.join(u',') + ")";
+    } else {
+        sql = "UPDATE " + quoted_table_ + " SET " + names.join(QStringLiteral("=?,")) + "=? WHERE rowid=?";
+    }
+    write_row_ = prepare_single(connection_->handle(), sql);
+    write_adds_ = adding_;
+    write_columns_ = QVector<int>(columns.cbegin(), columns.cend());
+    return write_row_ != nullptr;
+}
+
+bool Recordset::run_write()
+{
+    sqlite3* db = connection_->handle();
+    // An UPDATE that matched nothing (the row was deleted meanwhile) saved nothing.
+    const bool saved = sqlite3_step(write_row_) == SQLITE_DONE && (adding_ || sqlite3_changes(db) == 1);
+    // Reset at once, so that the statement holds no lock. The bytes it is bound to stay in
+    // write_bytes_ until bound again or the statement is finalized.
+    sqlite3_reset(write_row_);
+    if (saved && adding_) {
         rowids_.append(sqlite3_last_insert_rowid(db));
         position_ = rowids_.size() - 1;
         adding_ = false;
     }
-    drop_pending();
-    return 1;
+    return saved;
 }
 
 int Recordset::Delete(int what)

@@ -7,9 +7,11 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringView>
 #include <QVarLengthArray>
 #include <QVariant>
 #include <QVector>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -96,6 +98,9 @@ public:
     int WriteBytesField(int column, const QByteArray& value);
     // Saves the pending row (added or changed): 1 = saved or nothing pending, 0 = refused.
     int Update();
+    // AddNew, WriteTextField for each of these columns and Update in one call, for a rewrite of
+    // many rows: 1 = saved, the new row current; 0 = refused, the new row left empty and pending.
+    int AddTextRow(std::initializer_list<std::pair<int, QStringView>> fields);
     // 1: the current row; 3: every row. 1 = done.
     int Delete(int what);
     void Close();
@@ -124,6 +129,11 @@ private:
     void finalize_statements();
     int write_field(int column, Written value);
     const Written* pending_value(int column) const;
+    // The statement that writes `columns` of the new row (adding) or of the current one, kept
+    // while the same columns follow: false when it cannot be made.
+    bool prepare_write(const QVarLengthArray<int, 8>& columns);
+    // Runs the bound write statement: true when it saved its row; a new row becomes current.
+    bool run_write();
 
     DbConnection* connection_ = nullptr;
     bool open_ = false;
