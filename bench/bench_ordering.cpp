@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <QTest>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -164,7 +165,26 @@ int stored_rows(const QString& path)
     return rows;
 }
 
-void BM_order_plus(benchmark::State& state)
+// The quantity that dining table 1's order table holds for `dish`; empty when it holds none.
+QString stored_quantity(const QString& path, const QString& dish)
+{
+    RawDb db(path);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db.handle(), "SELECT \"菜类型\" FROM \"菜单_1\" WHERE \"菜名称\" = ?", -1, &select, nullptr);
+    const QByteArray name = dish.toUtf8();
+    sqlite3_bind_text(select, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+    QString quantity;
+    if (sqlite3_step(select) == SQLITE_ROW)
+        quantity = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+    sqlite3_finalize(select);
+    return quantity;
+}
+
+// The ordering window on dining table 1's order of N rows, queried, with the dish of the order's
+// last line picked (the row update scans the whole order to find it); `press` presses "+" once
+// in each iteration. Fails unless the list and the order table both hold the last quantity and
+// the order table kept every row.
+void press_plus(benchmark::State& state, const std::function<void(窗口_点餐系统*)>& press)
 {
     const int count = int(state.range(0));
     OrderDatabase& database = orders(100, count);
@@ -172,23 +192,45 @@ void BM_order_plus(benchmark::State& state)
     auto* w = Window::Load<窗口_点餐系统>();
     wait_painted(w);
     QTest::mouseClick(w->按钮_查询, Qt::LeftButton);
-    // The dish of the order's last line: the row update scans the whole order to find it.
     w->超级列表框_选餐->set_current_index(count - 1);
     if (w->透明_名称->caption() != dish_name(count) || w->超级列表框_已选餐->GetItemCount() != count) {
         state.SkipWithError("the ordering window did not load the order");
     } else {
-        for (auto _ : state) {
-            QTest::mouseClick(w->按钮_加, Qt::LeftButton);
-            QCoreApplication::processEvents(); // the window paints the changed quantity and amount
-        }
-        const int quantity = w->编辑框_数量->content().toInt();
+        for (auto _ : state)
+            press(w);
+        const QString quantity = w->编辑框_数量->content();
         if (no_message(state)
-            && (quantity < 1 || w->超级列表框_已选餐->GetItemText(count - 1, 2) != QString::number(quantity)
+            && (quantity.toInt() < 1 || w->超级列表框_已选餐->GetItemText(count - 1, 2) != quantity
+                || stored_quantity(database.dir.database(), dish_name(count)) != quantity
                 || stored_rows(database.dir.database()) != count))
             state.SkipWithError("the order was not stored");
     }
     close_window(w);
     state.counters["rows"] = count;
+}
+
+// "+" clicked, until the window has painted the change.
+void BM_order_plus(benchmark::State& state)
+{
+    press_plus(state, [](窗口_点餐系统* w) {
+        QTest::mouseClick(w->按钮_加, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the window paints the changed quantity and amount
+    });
+}
+
+// "+" until the order is stored: the release that clicks, through the handler's durable store.
+// The press before it and the window's paint after it are not timed.
+void BM_order_plus_stored(benchmark::State& state)
+{
+    press_plus(state, [&state](窗口_点餐系统* w) {
+        state.PauseTiming();
+        QTest::mousePress(w->按钮_加, Qt::LeftButton);
+        state.ResumeTiming();
+        QTest::mouseRelease(w->按钮_加, Qt::LeftButton);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    });
 }
 
 sqlite3* durable_connection(const QString& path)
@@ -256,6 +298,8 @@ BENCHMARK(BM_ordering_window)->ArgNames({"tables", "rows"})->Args({100, 100})->A
 BENCHMARK(BM_ordering_window_floor)->ArgNames({"tables", "rows"})->Args({100, 100})->Args({100, 1000})
     ->Args({100, 10000})->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
 BENCHMARK(BM_order_plus)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
+BENCHMARK(BM_order_plus_stored)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
+    ->Repetitions(9);
 BENCHMARK(BM_order_store_floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
     ->Repetitions(9);
 BENCHMARK(BM_durable_commit)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
@@ -277,6 +321,9 @@ int main(int argc, char** argv)
             {"BM_order_plus/10", "BM_order_store_floor/10", 1.3, "\"+\" / floor, 10 rows"},
             {"BM_order_plus/100", "BM_order_store_floor/100", 1.3, "\"+\" / floor, 100 rows"},
             {"BM_order_plus/1000", "BM_order_store_floor/1000", 1.3, "\"+\" / floor, 1000 rows"},
+            {"BM_order_plus_stored/10", "BM_order_store_floor/10", 1.3, "\"+\" stored / floor, 10 rows"},
+            {"BM_order_plus_stored/100", "BM_order_store_floor/100", 1.3, "\"+\" stored / floor, 100 rows"},
+            {"BM_order_plus_stored/1000", "BM_order_store_floor/1000", 1.3, "\"+\" stored / floor, 1000 rows"},
         },
         {
             {"BM_order_plus/100", 5, "\"+\" on an order of 100 rows", "BM_durable_commit"},

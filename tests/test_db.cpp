@@ -343,6 +343,39 @@ TEST_F(DbTest, AddNewWritesAndUpdateInsertTheRow)
     EXPECT_FALSE(last[2].isValid());
 }
 
+TEST_F(DbTest, InsideATransactionTheRowsWalkAsOutsideAndAddTextRowSavesARowAtOnce)
+{
+    add_seats({"1", "2"});
+    connect();
+    {
+        Transaction transaction(db);
+        ASSERT_TRUE(transaction.active());
+        ASSERT_EQ(rs.Open("座子", 2), 1);
+        EXPECT_EQ(walk(2), QStringList({"1", "2"}));
+        EXPECT_EQ(rs.AddTextRow({{1, u"名3"}, {2, u"3"}}), 1);
+        QString text;
+        EXPECT_EQ(rs.ReadTextField(2, text), 1);
+        EXPECT_EQ(text, "3") << "the added row is current";
+        EXPECT_EQ(rs.record_count(), 3);
+        EXPECT_EQ(rs.AddTextRow({{1, u"名4"}, {9, u"4"}}), 0) << "no such column";
+        EXPECT_EQ(rs.Delete(3), 1);
+        EXPECT_EQ(rs.record_count(), 0);
+        EXPECT_EQ(rs.AddTextRow({{2, u"5"}, {1, u"名5"}}), 1);
+        rs.Close();
+        ASSERT_TRUE(transaction.commit());
+    }
+    ASSERT_EQ(rows("座子").size(), 1);
+    EXPECT_EQ(rows("座子")[0], QVariantList({QVariant(), "名5", "5"}));
+
+    // Another connection's transaction holds the shared connection: nothing is added.
+    DbConnection other;
+    ASSERT_EQ(other.Open(database_file(), ""), 1);
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    Transaction theirs(other);
+    ASSERT_TRUE(theirs.active());
+    EXPECT_EQ(rs.AddTextRow({{1, u"名6"}, {2, u"6"}}), 0);
+}
+
 TEST_F(DbTest, ChangesWithoutUpdateAreNeverSaved)
 {
     struct Case {

@@ -70,9 +70,7 @@ OrderAccess store_order(DbConnection& connection, Recordset& recordset, const QS
             for (const OrderLine& line : lines) {
                 if (!written) break;
                 if (line.name.isEmpty()) continue;
-                recordset.AddNew();
-                written = recordset.WriteTextField(1, line.name) == 1 && recordset.WriteTextField(2, line.price) == 1
-                          && recordset.WriteTextField(3, line.quantity) == 1 && recordset.Update() == 1;
+                written = recordset.AddTextRow({{1, line.name}, {2, line.price}, {3, line.quantity}}) == 1;
             }
             recordset.Close();
             // Without the commit the transaction rolls back and the table keeps its old rows.

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QStringList>
 #include <algorithm>
 
@@ -99,25 +100,36 @@ sqlite3_stmt* prepare_single(sqlite3* db, const QString& sql)
     return stmt;
 }
 
-// Binds without a copy: `held` keeps the bytes until the statement has run.
-void bind_value(sqlite3_stmt* stmt, int index, const QVariant& value, QByteArray& held)
+// Binds `text` as UTF-8 without a copy: `held` keeps the bytes, in the room it has already (a
+// rewrite binds row after row of short texts). Stateless, so that a lone surrogate at the end
+// becomes "?" as toUtf8 makes it.
+void bind_text(sqlite3_stmt* stmt, int index, QStringView text, QByteArray& held)
 {
-    if (value.typeId() == QMetaType::QByteArray) {
-        held = value.toByteArray();
-        // An empty picture stays an empty blob, not NULL.
-        if (held.isEmpty())
-            sqlite3_bind_zeroblob(stmt, index, 0);
-        else
-            sqlite3_bind_blob64(stmt, index, held.constData(), sqlite3_uint64(held.size()),
-                                SQLITE_STATIC);
-    } else {
-        held = value.toString().toUtf8();
-        sqlite3_bind_text64(stmt, index, held.isEmpty() ? "" : held.constData(),
-                            sqlite3_uint64(held.size()), SQLITE_STATIC, SQLITE_UTF8);
-    }
+    thread_local QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    held.resize(encoder.requiredSpace(text.size()));
+    char* end = encoder.appendToBuffer(held.data(), text);
+    held.truncate(end - held.constData());
+    sqlite3_bind_text64(stmt, index, held.isEmpty() ? "" : held.constData(), sqlite3_uint64(held.size()),
+                        SQLITE_STATIC, SQLITE_UTF8);
 }
 
-// A stored or pending value: invalid for NULL, QByteArray for bytes, QString for text.
+// Binds without a copy: `held` keeps the bytes until the statement is bound again.
+void bind_value(sqlite3_stmt* stmt, int index, const std::variant<QString, QByteArray>& value, QByteArray& held)
+{
+    const auto* bytes = std::get_if<QByteArray>(&value);
+    if (bytes == nullptr) {
+        bind_text(stmt, index, std::get<QString>(value), held);
+        return;
+    }
+    held = *bytes;
+    // An empty picture stays an empty blob, not NULL.
+    if (held.isEmpty())
+        sqlite3_bind_zeroblob(stmt, index, 0);
+    else
+        sqlite3_bind_blob64(stmt, index, held.constData(), sqlite3_uint64(held.size()), SQLITE_STATIC);
+}
+
+// A stored value: invalid for NULL, QByteArray for bytes, QString for text.
 QString as_text(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QByteArray)
@@ -130,6 +142,20 @@ QByteArray as_bytes(const QVariant& value)
     if (value.typeId() == QMetaType::QString)
         return value.toString().toUtf8();
     return value.toByteArray();
+}
+
+QString as_text(const std::variant<QString, QByteArray>& value)
+{
+    if (const auto* bytes = std::get_if<QByteArray>(&value))
+        return QString::fromUtf8(*bytes);
+    return std::get<QString>(value);
+}
+
+QByteArray as_bytes(const std::variant<QString, QByteArray>& value)
+{
+    if (const auto* text = std::get_if<QString>(&value))
+        return text->toUtf8();
+    return std::get<QByteArray>(value);
 }
 
 } // namespace
@@ -199,6 +225,26 @@ sqlite3* open_sqlite(const QString& path)
     return db;
 }
 
+// A statement over every column of the table of exactly this name, never run; nullptr when no
+// table has that name. SQLite finds a table under any ASCII letter case of its name; a column
+// reports the name as stored, which must match exactly. The lookup goes through the schema's
+// hash, not a scan of every order table.
+sqlite3_stmt* describe_table(sqlite3* db, const QString& name)
+{
+    const std::optional<QString> quoted = quote_identifier(name);
+    if (db == nullptr || !quoted)
+        return nullptr;
+    sqlite3_stmt* stmt = prepare_single(db, "SELECT * FROM main." + *quoted);
+    if (stmt == nullptr)
+        return nullptr;
+    const char* stored = sqlite3_column_table_name(stmt, 0);
+    if (stored == nullptr || QString::fromUtf8(stored) != name) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return stmt;
+}
+
 } // namespace
 
 DbConnection::~DbConnection()
@@ -226,6 +272,11 @@ void DbConnection::release()
 sqlite3* DbConnection::handle() const
 {
     return shared_ ? shared_->db : nullptr;
+}
+
+bool DbConnection::in_transaction() const
+{
+    return shared_ != nullptr && shared_->in_transaction == this;
 }
 
 bool DbConnection::may_write() const
@@ -283,22 +334,9 @@ int DbConnection::Execute(const QString& statement)
 
 bool DbConnection::has_table(const QString& name) const
 {
-    sqlite3* db = handle();
-    if (db == nullptr)
-        return false;
-    const std::optional<QString> quoted = quote_identifier(name);
-    if (!quoted)
-        return false;
-    // SQLite finds a table under any ASCII letter case of its name; a column reports the name
-    // as stored, which must match exactly. The lookup goes through the schema's hash, not a
-    // scan of every order table.
-    sqlite3_stmt* stmt = prepare_single(db, "SELECT * FROM main." + *quoted + " LIMIT 0");
-    if (stmt == nullptr)
-        return false;
-    const char* stored = sqlite3_column_table_name(stmt, 0);
-    const bool found = stored != nullptr && QString::fromUtf8(stored) == name;
+    sqlite3_stmt* stmt = describe_table(handle(), name);
     sqlite3_finalize(stmt);
-    return found;
+    return stmt != nullptr;
 }
 
 bool DbConnection::name_taken(const QString& name) const
@@ -382,48 +420,58 @@ int Recordset::Open(const QString& table, int mode)
     Close();
     if (mode != 2 || connection_ == nullptr || !connection_->is_open())
         return 0;
-    const std::optional<QString> quoted = quote_identifier(table);
-    if (!quoted || !connection_->has_table(table))
-        return 0;
     sqlite3* db = connection_->handle();
-
-    // Row ids in the order the rows were added; the statement is finished before returning,
-    // so no read lock outlives this call.
-    sqlite3_stmt* ids = prepare_single(db, "SELECT rowid FROM " + *quoted + " ORDER BY rowid");
-    if (ids == nullptr)
-        return 0;
-    QVector<qint64> rowids;
-    int rc;
-    while ((rc = sqlite3_step(ids)) == SQLITE_ROW)
-        rowids.append(sqlite3_column_int64(ids, 0));
-    sqlite3_finalize(ids);
-    if (rc != SQLITE_DONE)
-        return 0;
-
     // The column list; the statement only describes the table and never runs.
-    sqlite3_stmt* describe = prepare_single(db, "SELECT * FROM " + *quoted);
+    sqlite3_stmt* describe = describe_table(db, table);
     if (describe == nullptr)
         return 0;
-    QVector<QString> columns;
     const int count = sqlite3_column_count(describe);
     for (int i = 0; i < count; ++i)
-        columns.append(QString::fromUtf8(sqlite3_column_name(describe, i)));
+        columns_.append(QString::fromUtf8(sqlite3_column_name(describe, i)));
     sqlite3_finalize(describe);
+    quoted_table_ = *quote_identifier(table);
+    wanted_ = QBitArray(count);
+    position_ = 0;
+    open_ = true;
+    if (!connection_->in_transaction() && !read_rowids()) {
+        Close();
+        return 0;
+    }
+    return 1;
+}
+
+bool Recordset::read_rowids()
+{
+    rowids_read_ = true;
+    rowids_.clear();
+    sqlite3* db = connection_->handle();
+    // The statement is finished before returning, so no read lock outlives this call.
+    sqlite3_stmt* ids = prepare_single(db, "SELECT rowid FROM " + quoted_table_ + " ORDER BY rowid");
+    if (ids == nullptr)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(ids)) == SQLITE_ROW)
+        rowids_.append(sqlite3_column_int64(ids, 0));
+    sqlite3_finalize(ids);
+    if (rc != SQLITE_DONE) {
+        rowids_.clear();
+        return false;
+    }
 
     // Read after the row ids, so that a commit by another connection before them is seen.
     const qint64 version = data_version(db);
     if (version < 0 || version != cache_.data_version || program_writes != cache_.program_writes
-        || *quoted != cache_.table || columns != cache_.columns) {
-        cache_ = RowCache{*quoted, columns, version, program_writes, {}, 0};
+        || quoted_table_ != cache_.table || columns_ != cache_.columns) {
+        cache_ = RowCache{quoted_table_, columns_, version, program_writes, {}, 0};
     }
+    return true;
+}
 
-    quoted_table_ = *quoted;
-    columns_ = std::move(columns);
-    rowids_ = std::move(rowids);
-    wanted_ = QBitArray(count);
-    position_ = 0;
-    open_ = true;
-    return 1;
+const QVector<qint64>& Recordset::rowids()
+{
+    if (open_ && !rowids_read_)
+        read_rowids();
+    return rowids_;
 }
 
 void Recordset::MoveNext()
@@ -433,7 +481,7 @@ void Recordset::MoveNext()
     drop_pending();
     if (adding_)
         adding_ = false; // the unsaved new row stood past the last one
-    else if (position_ < rowids_.size())
+    else if (position_ < rowids().size())
         ++position_;
 }
 
@@ -457,8 +505,6 @@ const QVariant* Recordset::current_value(int column)
 {
     if (!open_ || at_end() || column < 0 || column >= columns_.size())
         return nullptr;
-    if (const QVariant* pending = pending_value(column))
-        return pending;
     if (adding_) {
         static const QVariant null_value;
         return &null_value;
@@ -530,6 +576,10 @@ void Recordset::read_batch(qint64 rowid)
 
 int Recordset::ReadTextField(int column, QString& value)
 {
+    if (const Written* pending = pending_value(column)) {
+        value = as_text(*pending);
+        return 1;
+    }
     value.clear();
     const QVariant* stored = current_value(column);
     if (stored == nullptr)
@@ -540,6 +590,10 @@ int Recordset::ReadTextField(int column, QString& value)
 
 int Recordset::ReadBytesField(int column, QByteArray& value)
 {
+    if (const Written* pending = pending_value(column)) {
+        value = as_bytes(*pending);
+        return 1;
+    }
     value.clear();
     const QVariant* stored = current_value(column);
     if (stored == nullptr)
@@ -554,23 +608,23 @@ void Recordset::AddNew()
         return;
     drop_pending();
     adding_ = true;
-    position_ = rowids_.size();
+    position_ = rowids().size();
 }
 
-int Recordset::write_field(int column, const QVariant& value)
+int Recordset::write_field(int column, Written value)
 {
     if (!open_ || at_end() || column < 0 || column >= columns_.size())
         return 0;
     auto at = std::lower_bound(pending_.begin(), pending_.end(), column,
-                               [](const std::pair<int, QVariant>& entry, int wanted) { return entry.first < wanted; });
+                               [](const std::pair<int, Written>& entry, int wanted) { return entry.first < wanted; });
     if (at != pending_.end() && at->first == column)
-        at->second = value;
+        at->second = std::move(value);
     else
-        pending_.insert(at, {column, value});
+        pending_.insert(at, {column, std::move(value)});
     return 1;
 }
 
-const QVariant* Recordset::pending_value(int column) const
+const Recordset::Written* Recordset::pending_value(int column) const
 {
     for (const auto& [written, value] : pending_)
         if (written == column)
@@ -580,12 +634,12 @@ const QVariant* Recordset::pending_value(int column) const
 
 int Recordset::WriteTextField(int column, const QString& value)
 {
-    return write_field(column, QVariant(value));
+    return write_field(column, value);
 }
 
 int Recordset::WriteBytesField(int column, const QByteArray& value)
 {
-    return write_field(column, QVariant(value));
+    return write_field(column, value);
 }
 
 int Recordset::Update()
@@ -595,59 +649,87 @@ int Recordset::Update()
     if (!connection_->may_write())
         return 0;
     note_write();
-    sqlite3* db = connection_->handle();
     QVarLengthArray<int, 8> columns;
     for (const auto& [column, value] : pending_)
         columns.append(column);
-    if (write_row_ == nullptr || write_adds_ != adding_
-        || !std::equal(columns.cbegin(), columns.cend(), write_columns_.cbegin(), write_columns_.cend())) {
-        sqlite3_finalize(write_row_);
-        write_row_ = nullptr;
-        QStringList names;
-        for (const int column : columns)
-            names.append(*quote_identifier(columns_[column]));
-        QString sql;
-        if (adding_) {
-            QStringList marks;
-            marks.fill(QStringLiteral("?"), names.size());
-            sql = "INSERT INTO " + quoted_table_ + " (" + names.join(u',') + ") VALUES ("
-                  + marks.join(u',') + ")";
-        } else {
-            sql = "UPDATE " + quoted_table_ + " SET " + names.join(QStringLiteral("=?,"))
-                  + "=? WHERE rowid=?";
-        }
-        write_row_ = prepare_single(db, sql);
-        if (write_row_ == nullptr)
-            return 0;
-        write_adds_ = adding_;
-        write_columns_ = QVector<int>(columns.cbegin(), columns.cend());
-    }
-    sqlite3_stmt* stmt = write_row_;
-    QVarLengthArray<QByteArray, 8> held(qsizetype(pending_.size()));
+    if (!prepare_write(columns))
+        return 0;
+    write_bytes_.resize(pending_.size());
     int index = 1;
     for (const auto& [column, value] : pending_) {
-        bind_value(stmt, index, value, held[index - 1]);
+        bind_value(write_row_, index, value, write_bytes_[index - 1]);
         ++index;
     }
     if (!adding_)
-        sqlite3_bind_int64(stmt, index, rowids_[position_]);
-    const int rc = sqlite3_step(stmt);
-    const int changes = sqlite3_changes(db);
-    // Reset at once, so that the statement holds no lock, and unbind the values before `held`
-    // lets them go.
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    // An UPDATE that matched nothing (the row was deleted meanwhile) saved nothing.
-    if (rc != SQLITE_DONE || changes != 1)
+        sqlite3_bind_int64(write_row_, index, rowids_[position_]);
+    if (!run_write())
         return 0;
+    drop_pending();
+    return 1;
+}
 
+int Recordset::AddTextRow(std::initializer_list<std::pair<int, QStringView>> fields)
+{
+    if (!open_ || fields.size() == 0 || !connection_->may_write())
+        return 0;
+    QVarLengthArray<int, 8> columns;
+    for (const auto& [column, text] : fields) {
+        if (column < 0 || column >= columns_.size())
+            return 0;
+        columns.append(column);
+    }
+    AddNew();
+    note_write();
+    if (!prepare_write(columns))
+        return 0;
+    write_bytes_.resize(qsizetype(fields.size()));
+    int index = 1;
+    for (const auto& [column, text] : fields) {
+        bind_text(write_row_, index, text, write_bytes_[index - 1]);
+        ++index;
+    }
+    return run_write() ? 1 : 0;
+}
+
+bool Recordset::prepare_write(const QVarLengthArray<int, 8>& columns)
+{
+    if (write_row_ != nullptr && write_adds_ == adding_
+        && std::equal(columns.cbegin(), columns.cend(), write_columns_.cbegin(), write_columns_.cend()))
+        return true;
+    sqlite3_finalize(write_row_);
+    write_row_ = nullptr;
+    write_bytes_.clear();
+    QStringList names;
+    for (const int column : columns)
+        names.append(*quote_identifier(columns_[column]));
+    QString sql;
     if (adding_) {
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), names.size());
+        sql = "INSERT INTO " + quoted_table_ + " (" + names.join(u',') + ") VALUES (" + marks.join(u',') + ")";
+    } else {
+        sql = "UPDATE " + quoted_table_ + " SET " + names.join(QStringLiteral("=?,")) + "=? WHERE rowid=?";
+    }
+    write_row_ = prepare_single(connection_->handle(), sql);
+    write_adds_ = adding_;
+    write_columns_ = QVector<int>(columns.cbegin(), columns.cend());
+    return write_row_ != nullptr;
+}
+
+bool Recordset::run_write()
+{
+    sqlite3* db = connection_->handle();
+    // An UPDATE that matched nothing (the row was deleted meanwhile) saved nothing.
+    const bool saved = sqlite3_step(write_row_) == SQLITE_DONE && (adding_ || sqlite3_changes(db) == 1);
+    // Reset at once, so that the statement holds no lock. The bytes it is bound to stay in
+    // write_bytes_ until bound again or the statement is finalized.
+    sqlite3_reset(write_row_);
+    if (saved && adding_) {
         rowids_.append(sqlite3_last_insert_rowid(db));
         position_ = rowids_.size() - 1;
         adding_ = false;
     }
-    drop_pending();
-    return 1;
+    return saved;
 }
 
 int Recordset::Delete(int what)
@@ -667,10 +749,11 @@ int Recordset::Delete(int what)
         drop_pending();
         adding_ = false;
         rowids_.clear();
+        rowids_read_ = true;
         position_ = 0;
         return 1;
     }
-    if (adding_ || position_ >= rowids_.size())
+    if (adding_ || position_ >= rowids().size())
         return 0;
     sqlite3_stmt* stmt = prepare_single(db, "DELETE FROM " + quoted_table_ + " WHERE rowid=?");
     if (stmt == nullptr)
@@ -696,6 +779,7 @@ void Recordset::Close()
     quoted_table_.clear();
     columns_.clear();
     rowids_.clear();
+    rowids_read_ = false;
     wanted_.clear();
     batch_.clear();
     batch_rows_ = 0;
@@ -714,4 +798,5 @@ void Recordset::finalize_statements()
     batch_columns_.clear();
     sqlite3_finalize(write_row_);
     write_row_ = nullptr;
+    write_bytes_.clear();
 }

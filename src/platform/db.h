@@ -7,11 +7,14 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringView>
 #include <QVarLengthArray>
 #include <QVariant>
 #include <QVector>
+#include <initializer_list>
 #include <optional>
 #include <utility>
+#include <variant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -41,6 +44,8 @@ public:
     // false while another connection's transaction is open on the shared SQLite connection:
     // a write now would become part of that transaction.
     bool may_write() const;
+    // Whether this connection's own transaction is open.
+    bool in_transaction() const;
 
 private:
     friend class Transaction;
@@ -80,7 +85,8 @@ public:
     // Opens a whole table by name (never a statement): 1 with the first row current, also when
     // it was open already; 0 when no table has exactly that name or the name cannot be quoted.
     int Open(const QString& table, int mode);
-    int record_count() const { return int(rowids_.size()); }
+    // Non-const: a table opened inside a transaction has its rows counted at the first use.
+    int record_count() { return int(rowids().size()); }
     void MoveNext();
     // The current row's value (empty when there is none); 1 = read.
     int ReadTextField(int column, QString& value);
@@ -92,12 +98,15 @@ public:
     int WriteBytesField(int column, const QByteArray& value);
     // Saves the pending row (added or changed): 1 = saved or nothing pending, 0 = refused.
     int Update();
+    // AddNew, WriteTextField for each of these columns and Update in one call, for a rewrite of
+    // many rows: 1 = saved, the new row current; 0 = refused, the new row left empty and pending.
+    int AddTextRow(std::initializer_list<std::pair<int, QStringView>> fields);
     // 1: the current row; 3: every row. 1 = done.
     int Delete(int what);
     void Close();
 
     bool is_open() const { return open_; }
-    bool at_end() const { return !adding_ && position_ >= rowids_.size(); }
+    bool at_end() { return !adding_ && position_ >= rowids().size(); }
 
 private:
     struct Row {
@@ -108,21 +117,34 @@ private:
     // batch of the rows after it); nullptr when there is no current row or no such column.
     const QVariant* current_value(int column);
     const QVariant* cached_value(qint64 rowid, int column);
+    // The row ids in the order the rows were added. Open reads them, except inside a transaction
+    // of the recordset's own connection: nothing else can change the table before the first use
+    // then, and a rewrite that deletes every row first never reads them.
+    const QVector<qint64>& rowids();
+    bool read_rowids();
+    // A value written to the pending row: text or bytes.
+    using Written = std::variant<QString, QByteArray>;
     void read_batch(qint64 rowid);
     void drop_pending();
     void finalize_statements();
-    int write_field(int column, const QVariant& value);
-    const QVariant* pending_value(int column) const;
+    int write_field(int column, Written value);
+    const Written* pending_value(int column) const;
+    // The statement that writes `columns` of the new row (adding) or of the current one, kept
+    // while the same columns follow: false when it cannot be made.
+    bool prepare_write(const QVarLengthArray<int, 8>& columns);
+    // Runs the bound write statement: true when it saved its row; a new row becomes current.
+    bool run_write();
 
     DbConnection* connection_ = nullptr;
     bool open_ = false;
     QString quoted_table_;
     QVector<QString> columns_;
     QVector<qint64> rowids_;
+    bool rowids_read_ = false;
     qsizetype position_ = 0;
     bool adding_ = false;
     // Columns written since the row became current, in column order.
-    QVarLengthArray<std::pair<int, QVariant>, 8> pending_;
+    QVarLengthArray<std::pair<int, Written>, 8> pending_;
     // Columns read since Open: a walk reads the same few of every row, and only those are read
     // from the database (a dish's picture stays there when only its name is shown).
     QBitArray wanted_;
@@ -136,6 +158,8 @@ private:
     sqlite3_stmt* write_row_ = nullptr;
     bool write_adds_ = false;
     QVector<int> write_columns_;
+    // The bytes bound to it, kept for the next row's texts to reuse their room.
+    QVarLengthArray<QByteArray, 8> write_bytes_;
 
     // Rows read before, by rowid, kept across Close: a walk of a table that nothing has changed
     // since takes them from here instead of reading every picture again. Dropped on any write
