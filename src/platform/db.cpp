@@ -66,7 +66,12 @@ QVariant column_value(sqlite3_stmt* stmt, int i)
 
 qint64 value_size(const QVariant& value)
 {
-    return 32 + (value.typeId() == QMetaType::QByteArray ? value.toByteArray().size() : value.toString().size() * 2);
+    // Looked at in place: a converted copy per value would cost a walk of every row.
+    if (value.typeId() == QMetaType::QByteArray)
+        return 32 + static_cast<const QByteArray*>(value.constData())->size();
+    if (value.typeId() == QMetaType::QString)
+        return 32 + static_cast<const QString*>(value.constData())->size() * 2;
+    return 32;
 }
 
 bool exec_simple(sqlite3* db, const char* sql)
@@ -541,11 +546,15 @@ const QVariant* Recordset::cached_value(qint64 rowid, int column)
         batch_.clear();
     }
     if (!cache_.walk_columns.isEmpty()) {
-        const auto found = std::lower_bound(cache_.walk_rowids.cbegin(), cache_.walk_rowids.cend(), rowid);
-        if (found != cache_.walk_rowids.cend() && *found == rowid)
+        // A walk of the rows read with the row ids finds each at its own position.
+        const QVector<qint64>& walked_ids = cache_.walk_rowids;
+        qsizetype index = position_;
+        if (index >= walked_ids.size() || walked_ids[index] != rowid)
+            index = std::lower_bound(walked_ids.cbegin(), walked_ids.cend(), rowid) - walked_ids.cbegin();
+        if (index < walked_ids.size() && walked_ids[index] == rowid)
             for (const RowCache::Column& walked : cache_.walk_columns)
                 if (walked.column == column)
-                    return &walked.values[found - cache_.walk_rowids.cbegin()];
+                    return &walked.values[index];
     }
     for (const QHash<qint64, Row>* rows : {&cache_.rows, &batch_}) {
         const auto found = rows->constFind(rowid);
