@@ -100,23 +100,21 @@ void read_dishes(const DishDatabase& database)
     sqlite3_close_v2(db);
 }
 
-void BM_dish_window_floor(benchmark::State& state)
+void dish_floor(benchmark::State& state, FloorWindow shown)
 {
     const DishDatabase& database = dishes(int(state.range(0)));
-    for (auto _ : state) {
-        read_dishes(database);
-        time_replica_window(state, database.window);
-    }
+    run_floor(state, [&database] { read_dishes(database); }, database.window, shown);
+}
+
+void BM_dish_window_floor(benchmark::State& state)
+{
+    dish_floor(state, FloorWindow::Units);
 }
 
 // For reference: the same reading and decoding, and an empty window of the same size.
 void BM_dish_window_empty_floor(benchmark::State& state)
 {
-    const DishDatabase& database = dishes(int(state.range(0)));
-    for (auto _ : state) {
-        read_dishes(database);
-        time_empty_window(state, database.window.size());
-    }
+    dish_floor(state, FloorWindow::Empty);
 }
 
 } // namespace

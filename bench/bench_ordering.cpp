@@ -109,8 +109,7 @@ void read_texts(sqlite3* db, const char* sql)
     sqlite3_finalize(select);
 }
 
-// The floors' reading: the menu's names and prices, the order and the categories, on a connection
-// that has read the schema already, as the program's has.
+// The floors' reading: the menu's names and prices, the order and the categories.
 void read_order_texts(sqlite3* db)
 {
     read_texts(db, "SELECT \"菜品名称\", \"菜品价格\" FROM \"菜谱\" ORDER BY rowid");
@@ -118,27 +117,24 @@ void read_order_texts(sqlite3* db)
     read_texts(db, "SELECT \"分类名称\" FROM \"分类设置\" ORDER BY rowid");
 }
 
-void BM_ordering_window_floor(benchmark::State& state)
+// `shown` after the reading, on a connection that has read the schema already, as the program's has.
+void ordering_floor(benchmark::State& state, FloorWindow shown)
 {
     const OrderDatabase& database = orders(int(state.range(0)), int(state.range(1)));
     RawDb db(database.dir.database());
     db.exec("SELECT count(*) FROM \"座子\"");
-    for (auto _ : state) {
-        read_order_texts(db.handle());
-        time_replica_window(state, database.window);
-    }
+    run_floor(state, [&db] { read_order_texts(db.handle()); }, database.window, shown);
+}
+
+void BM_ordering_window_floor(benchmark::State& state)
+{
+    ordering_floor(state, FloorWindow::Units);
 }
 
 // For reference: the same reading and an empty window of the same size.
 void BM_ordering_window_empty_floor(benchmark::State& state)
 {
-    const OrderDatabase& database = orders(int(state.range(0)), int(state.range(1)));
-    RawDb db(database.dir.database());
-    db.exec("SELECT count(*) FROM \"座子\"");
-    for (auto _ : state) {
-        read_order_texts(db.handle());
-        time_empty_window(state, database.window.size());
-    }
+    ordering_floor(state, FloorWindow::Empty);
 }
 
 // The window opened with every statement logged: none may read a whole row or a picture column.

@@ -70,23 +70,21 @@ void read_staff(const StaffDatabase& database)
     sqlite3_close_v2(db);
 }
 
-void BM_staff_list_floor(benchmark::State& state)
+void staff_floor(benchmark::State& state, FloorWindow shown)
 {
     const StaffDatabase& database = staff(int(state.range(0)));
-    for (auto _ : state) {
-        read_staff(database);
-        time_replica_window(state, database.window);
-    }
+    run_floor(state, [&database] { read_staff(database); }, database.window, shown);
+}
+
+void BM_staff_list_floor(benchmark::State& state)
+{
+    staff_floor(state, FloorWindow::Units);
 }
 
 // For reference: the same reading and an empty window of the same size.
 void BM_staff_list_empty_floor(benchmark::State& state)
 {
-    const StaffDatabase& database = staff(int(state.range(0)));
-    for (auto _ : state) {
-        read_staff(database);
-        time_empty_window(state, database.window.size());
-    }
+    staff_floor(state, FloorWindow::Empty);
 }
 
 } // namespace

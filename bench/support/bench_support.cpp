@@ -344,6 +344,18 @@ void time_replica_window(benchmark::State& state, const WindowReplica& replica)
     time_shown_window(state, replica.build());
 }
 
+void run_floor(benchmark::State& state, const std::function<void()>& read, const WindowReplica& window,
+               FloorWindow shown)
+{
+    for (auto _ : state) {
+        read();
+        if (shown == FloorWindow::Units)
+            time_replica_window(state, window);
+        else
+            time_empty_window(state, window.size());
+    }
+}
+
 void close_window(QWidget* window)
 {
     delete window;

@@ -113,6 +113,11 @@ void time_empty_window(benchmark::State& state, QSize size);
 // The floor's share of a window: the same units built from plain Qt widgets, shown and painted,
 // timed, then destroyed untimed.
 void time_replica_window(benchmark::State& state, const WindowReplica& replica);
+// A list window's floor: in each iteration `read` (its reading and decoding by the shortest road)
+// and the window's units shown as plain Qt widgets, or for reference an empty window of its size.
+enum class FloorWindow { Units, Empty };
+void run_floor(benchmark::State& state, const std::function<void()>& read, const WindowReplica& window,
+               FloorWindow shown);
 // Destroys the window and lets the program's values go, as the program's end does.
 void close_window(QWidget* window);
 // Opens a window once, untimed, as `open` does, lets `look` see it painted, and closes it.
