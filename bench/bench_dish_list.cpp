@@ -1,14 +1,13 @@
 // The dish management window opened on N dishes, each with its own 100 x 100 picture, until it is
 // exposed and painted. Floor: the pictures and names read with bare SQLite, the pictures that the
-// list shows in its visible area decoded and scaled to its 100 x 100, and an empty window of the
-// same size shown and painted.
+// list shows in its visible area decoded and scaled to its 100 x 100, and the window's units as
+// plain Qt widgets (its list holding the rows in view) shown and painted. For reference, the
+// same with an empty window of the same size.
 
 #include <sqlite3.h>
 
 #include <QBuffer>
 #include <QImageReader>
-#include <map>
-#include <memory>
 
 #include "app/program_values.h"
 #include "bench_support.h"
@@ -22,34 +21,24 @@ constexpr int kFreshRows = 60;
 struct DishDatabase {
     BenchDir dir;
     int rows_in_view = 0;
-    QSize window_size;
+    WindowReplica window;
 };
 
 DishDatabase& dishes(int count)
 {
-    static std::map<int, std::unique_ptr<DishDatabase>> made;
-    auto& slot = made[count];
-    if (!slot) {
-        slot = std::make_unique<DishDatabase>();
-        {
-            RawDb db(slot->dir.database());
-            add_dishes(db, count);
-        }
-        slot->dir.make_current();
-        db_path = slot->dir.database();
-        look_once([] { return Window::Load<窗口_菜品管理>(); },
-                  [&slot](QWidget* window) {
-                      slot->rows_in_view = rows_in_view(*static_cast<窗口_菜品管理*>(window)->超级列表框1);
-                      slot->window_size = window->size();
-                  });
-        if (slot->rows_in_view == 0 || slot->rows_in_view > kFreshRows) {
-            std::fprintf(stderr, "the dish list shows %d rows\n", slot->rows_in_view);
-            std::abort();
-        }
-    }
-    slot->dir.make_current();
-    db_path = slot->dir.database();
-    return *slot;
+    return bench_database<DishDatabase>(
+        count, [count](RawDb& db) { add_dishes(db, count); },
+        [](DishDatabase& made) {
+            look_once([] { return Window::Load<窗口_菜品管理>(); },
+                      [&made](QWidget* window) {
+                          made.rows_in_view = rows_in_view(*static_cast<窗口_菜品管理*>(window)->超级列表框1);
+                          made.window = WindowReplica::record(window);
+                      });
+            if (made.rows_in_view == 0 || made.rows_in_view > kFreshRows) {
+                std::fprintf(stderr, "the dish list shows %d rows\n", made.rows_in_view);
+                std::abort();
+            }
+        });
 }
 
 bool list_holds(benchmark::State& state, 窗口_菜品管理* window, int count)
@@ -86,38 +75,54 @@ void BM_dish_window(benchmark::State& state)
     state.counters["rows_in_view"] = database.rows_in_view;
 }
 
+// The floors' reading and decoding: the pictures and names, the pictures in view decoded.
+void read_dishes(const DishDatabase& database)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(database.dir.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT \"菜品图片\", \"菜品名称\" FROM \"菜谱\" ORDER BY rowid", -1, &select, nullptr);
+    for (int row = 0; sqlite3_step(select) == SQLITE_ROW; ++row) {
+        QByteArray picture(static_cast<const char*>(sqlite3_column_blob(select, 0)), sqlite3_column_bytes(select, 0));
+        QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)),
+                                         sqlite3_column_bytes(select, 1));
+        benchmark::DoNotOptimize(name);
+        if (row < database.rows_in_view) {
+            QBuffer buffer(&picture);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            reader.setScaledSize(reader.size().scaled(100, 100, Qt::KeepAspectRatio));
+            QImage image = reader.read();
+            benchmark::DoNotOptimize(image);
+        }
+    }
+    sqlite3_finalize(select);
+    sqlite3_close_v2(db);
+}
+
+void dish_floor(benchmark::State& state, FloorWindow shown)
+{
+    const DishDatabase& database = dishes(int(state.range(0)));
+    run_floor(state, [&database] { read_dishes(database); }, database.window, shown);
+}
+
 void BM_dish_window_floor(benchmark::State& state)
 {
-    DishDatabase& database = dishes(int(state.range(0)));
-    for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(database.dir.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_stmt* select = nullptr;
-        sqlite3_prepare_v2(db, "SELECT \"菜品图片\", \"菜品名称\" FROM \"菜谱\" ORDER BY rowid", -1, &select, nullptr);
-        for (int row = 0; sqlite3_step(select) == SQLITE_ROW; ++row) {
-            QByteArray picture(static_cast<const char*>(sqlite3_column_blob(select, 0)), sqlite3_column_bytes(select, 0));
-            QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)),
-                                             sqlite3_column_bytes(select, 1));
-            benchmark::DoNotOptimize(name);
-            if (row < database.rows_in_view) {
-                QBuffer buffer(&picture);
-                buffer.open(QIODevice::ReadOnly);
-                QImageReader reader(&buffer);
-                reader.setScaledSize(reader.size().scaled(100, 100, Qt::KeepAspectRatio));
-                QImage image = reader.read();
-                benchmark::DoNotOptimize(image);
-            }
-        }
-        sqlite3_finalize(select);
-        sqlite3_close_v2(db);
-        time_empty_window(state, database.window_size);
-    }
+    dish_floor(state, FloorWindow::Units);
+}
+
+// For reference: the same reading and decoding, and an empty window of the same size.
+void BM_dish_window_empty_floor(benchmark::State& state)
+{
+    dish_floor(state, FloorWindow::Empty);
 }
 
 } // namespace
 
 BENCHMARK(BM_dish_window)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
 BENCHMARK(BM_dish_window_floor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
+    ->Repetitions(9);
+BENCHMARK(BM_dish_window_empty_floor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
     ->Repetitions(9);
 
 int main(int argc, char** argv)
@@ -130,6 +135,12 @@ int main(int argc, char** argv)
                               {"BM_dish_window/1000", "BM_dish_window_floor/1000", 1.5, "dish list / floor, 1000 dishes"},
                               {"BM_dish_window/10000", "BM_dish_window_floor/10000", 1.5,
                                "dish list / floor, 10000 dishes"},
+                              {"BM_dish_window/100", "BM_dish_window_empty_floor/100", 0,
+                               "dish list / empty-window floor, 100 dishes", true},
+                              {"BM_dish_window/1000", "BM_dish_window_empty_floor/1000", 0,
+                               "dish list / empty-window floor, 1000 dishes", true},
+                              {"BM_dish_window/10000", "BM_dish_window_empty_floor/10000", 0,
+                               "dish list / empty-window floor, 10000 dishes", true},
                           },
                           {});
 }

@@ -2,7 +2,8 @@
 // an order of N rows, until it is exposed and painted, on a database of dining tables each with
 // its order table; the same on 10 000 dining tables. The main window's connection stays open
 // meanwhile, as it does while the program runs. Floor: the names, prices and quantities read
-// with bare SQLite and an empty window of the same size shown and painted.
+// with bare SQLite and the window's units as plain Qt widgets (its lists holding the rows in
+// view) shown and painted. For reference, the same with an empty window of the same size.
 //
 // "+" on an order of N rows: the row's quantity, the amount, and the store of the whole order
 // into its order table, durably, until the window has painted the change. Floor: one transaction
@@ -12,8 +13,6 @@
 
 #include <QTest>
 #include <functional>
-#include <map>
-#include <memory>
 
 #include "app/program_values.h"
 #include "bench_support.h"
@@ -36,38 +35,29 @@ struct OrderDatabase {
     BenchDir dir;
     // The main window's connection, held for the program's life.
     DbConnection program;
-    QSize window_size;
+    WindowReplica window;
 };
 
 // `tables` dining tables, a menu of `rows` dishes and the order of dining table 1 holding one
 // line of each.
 OrderDatabase& orders(int tables, int rows)
 {
-    static std::map<std::pair<int, int>, std::unique_ptr<OrderDatabase>> made;
-    auto& slot = made[{tables, rows}];
-    if (!slot) {
-        slot = std::make_unique<OrderDatabase>();
-        {
-            RawDb db(slot->dir.database());
-            add_dining_tables(db, tables);
-            add_dishes(db, rows);
-            db.exec("CREATE TABLE bench_commit (x INTEGER)");
-            db.exec("INSERT INTO bench_commit VALUES (0)");
-            std::vector<QVariantList> order;
-            for (int i = 1; i <= rows; ++i)
-                order.push_back({QByteArray(), dish_name(i), dish_price(i), QStringLiteral("2")});
-            db.insert_rows(QStringLiteral("菜单_1"), order);
-        }
-        if (slot->program.Open(slot->dir.database(), QString()) != 1) std::abort();
-        slot->dir.make_current();
-        db_path = slot->dir.database();
+    const auto fill = [tables, rows](RawDb& db) {
+        add_dining_tables(db, tables);
+        add_dishes(db, rows);
+        db.exec("CREATE TABLE bench_commit (x INTEGER)");
+        db.exec("INSERT INTO bench_commit VALUES (0)");
+        std::vector<QVariantList> order;
+        for (int i = 1; i <= rows; ++i)
+            order.push_back({QByteArray(), dish_name(i), dish_price(i), QStringLiteral("2")});
+        db.insert_rows(QStringLiteral("菜单_1"), order);
+    };
+    return bench_database<OrderDatabase>(std::make_pair(tables, rows), fill, [](OrderDatabase& made) {
+        if (made.program.Open(made.dir.database(), QString()) != 1) std::abort();
         selected_seat_no = QStringLiteral("1");
         look_once([] { return Window::Load<窗口_点餐系统>(); },
-                  [&slot](QWidget* window) { slot->window_size = window->size(); });
-    }
-    slot->dir.make_current();
-    db_path = slot->dir.database();
-    return *slot;
+                  [&made](QWidget* window) { made.window = WindowReplica::record(window); });
+    });
 }
 
 bool window_filled(benchmark::State& state, 窗口_点餐系统* w, int rows)
@@ -119,18 +109,32 @@ void read_texts(sqlite3* db, const char* sql)
     sqlite3_finalize(select);
 }
 
-void BM_ordering_window_floor(benchmark::State& state)
+// The floors' reading: the menu's names and prices, the order and the categories.
+void read_order_texts(sqlite3* db)
 {
-    OrderDatabase& database = orders(int(state.range(0)), int(state.range(1)));
-    // A connection that has read the schema already, as the program's has.
+    read_texts(db, "SELECT \"菜品名称\", \"菜品价格\" FROM \"菜谱\" ORDER BY rowid");
+    read_texts(db, "SELECT \"菜名称\", \"价格\", \"菜类型\" FROM \"菜单_1\" ORDER BY rowid");
+    read_texts(db, "SELECT \"分类名称\" FROM \"分类设置\" ORDER BY rowid");
+}
+
+// `shown` after the reading, on a connection that has read the schema already, as the program's has.
+void ordering_floor(benchmark::State& state, FloorWindow shown)
+{
+    const OrderDatabase& database = orders(int(state.range(0)), int(state.range(1)));
     RawDb db(database.dir.database());
     db.exec("SELECT count(*) FROM \"座子\"");
-    for (auto _ : state) {
-        read_texts(db.handle(), "SELECT \"菜品名称\", \"菜品价格\" FROM \"菜谱\" ORDER BY rowid");
-        read_texts(db.handle(), "SELECT \"菜名称\", \"价格\", \"菜类型\" FROM \"菜单_1\" ORDER BY rowid");
-        read_texts(db.handle(), "SELECT \"分类名称\" FROM \"分类设置\" ORDER BY rowid");
-        time_empty_window(state, database.window_size);
-    }
+    run_floor(state, [&db] { read_order_texts(db.handle()); }, database.window, shown);
+}
+
+void BM_ordering_window_floor(benchmark::State& state)
+{
+    ordering_floor(state, FloorWindow::Units);
+}
+
+// For reference: the same reading and an empty window of the same size.
+void BM_ordering_window_empty_floor(benchmark::State& state)
+{
+    ordering_floor(state, FloorWindow::Empty);
 }
 
 // The window opened with every statement logged: none may read a whole row or a picture column.
@@ -297,6 +301,8 @@ BENCHMARK(BM_ordering_window)->ArgNames({"tables", "rows"})->Args({100, 100})->A
     ->Args({10000, 1000})->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
 BENCHMARK(BM_ordering_window_floor)->ArgNames({"tables", "rows"})->Args({100, 100})->Args({100, 1000})
     ->Args({100, 10000})->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
+BENCHMARK(BM_ordering_window_empty_floor)->ArgNames({"tables", "rows"})->Args({100, 100})->Args({100, 1000})
+    ->Args({100, 10000})->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
 BENCHMARK(BM_order_plus)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
 BENCHMARK(BM_order_plus_stored)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
     ->Repetitions(9);
@@ -308,6 +314,7 @@ int main(int argc, char** argv)
 {
     const std::string window = "BM_ordering_window/tables:";
     const std::string floor = "BM_ordering_window_floor/tables:";
+    const std::string empty = "BM_ordering_window_empty_floor/tables:";
     return run_benchmarks(
         argc, argv,
         {
@@ -316,6 +323,11 @@ int main(int argc, char** argv)
             {window + "100/rows:100", floor + "100/rows:100", 1.5, "ordering window / floor, 100 rows"},
             {window + "100/rows:1000", floor + "100/rows:1000", 1.5, "ordering window / floor, 1000 rows"},
             {window + "100/rows:10000", floor + "100/rows:10000", 1.5, "ordering window / floor, 10000 rows"},
+            {window + "100/rows:100", empty + "100/rows:100", 0, "ordering window / empty-window floor, 100 rows", true},
+            {window + "100/rows:1000", empty + "100/rows:1000", 0, "ordering window / empty-window floor, 1000 rows",
+             true},
+            {window + "100/rows:10000", empty + "100/rows:10000", 0,
+             "ordering window / empty-window floor, 10000 rows", true},
             {window + "10000/rows:1000", window + "100/rows:1000", 1.5,
              "ordering window: 10000 tables / 100 tables"},
             {"BM_order_plus/10", "BM_order_store_floor/10", 1.3, "\"+\" / floor, 10 rows"},

@@ -1,12 +1,11 @@
 // The employee list window opened on N employees, each row with its own stored 20 KB photo (the
 // list shows the default photo for every item), until it is exposed and painted. Floor: the
-// names and numbers read with bare SQLite and an empty window of the same size shown and painted
-// (the default photo is decoded once per program, so a later opening decodes no picture).
+// names and numbers read with bare SQLite and the window's units as plain Qt widgets (its list
+// holding the rows in view) shown and painted (the default photo is decoded once per program, so
+// a later opening decodes no picture). For reference, the same with an empty window of the same
+// size.
 
 #include <sqlite3.h>
-
-#include <map>
-#include <memory>
 
 #include "app/program_values.h"
 #include "bench_support.h"
@@ -16,27 +15,17 @@ namespace {
 
 struct StaffDatabase {
     BenchDir dir;
-    QSize window_size;
+    WindowReplica window;
 };
 
 StaffDatabase& staff(int count)
 {
-    static std::map<int, std::unique_ptr<StaffDatabase>> made;
-    auto& slot = made[count];
-    if (!slot) {
-        slot = std::make_unique<StaffDatabase>();
-        {
-            RawDb db(slot->dir.database());
-            add_employees(db, count);
-        }
-        slot->dir.make_current();
-        db_path = slot->dir.database();
-        look_once([] { return Window::Load<窗口_员工信息>(); },
-                  [&slot](QWidget* window) { slot->window_size = window->size(); });
-    }
-    slot->dir.make_current();
-    db_path = slot->dir.database();
-    return *slot;
+    return bench_database<StaffDatabase>(
+        count, [count](RawDb& db) { add_employees(db, count); },
+        [](StaffDatabase& made) {
+            look_once([] { return Window::Load<窗口_员工信息>(); },
+                      [&made](QWidget* window) { made.window = WindowReplica::record(window); });
+        });
 }
 
 void BM_staff_list(benchmark::State& state)
@@ -62,32 +51,48 @@ void BM_staff_list(benchmark::State& state)
     state.counters["employees"] = count;
 }
 
+// The floors' reading: the names and numbers.
+void read_staff(const StaffDatabase& database)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(database.dir.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT \"姓名\", \"员工编号\" FROM \"员工信息\" ORDER BY rowid", -1, &select, nullptr);
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                                         sqlite3_column_bytes(select, 0));
+        QString number = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)),
+                                           sqlite3_column_bytes(select, 1));
+        benchmark::DoNotOptimize(name);
+        benchmark::DoNotOptimize(number);
+    }
+    sqlite3_finalize(select);
+    sqlite3_close_v2(db);
+}
+
+void staff_floor(benchmark::State& state, FloorWindow shown)
+{
+    const StaffDatabase& database = staff(int(state.range(0)));
+    run_floor(state, [&database] { read_staff(database); }, database.window, shown);
+}
+
 void BM_staff_list_floor(benchmark::State& state)
 {
-    StaffDatabase& database = staff(int(state.range(0)));
-    for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(database.dir.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_stmt* select = nullptr;
-        sqlite3_prepare_v2(db, "SELECT \"姓名\", \"员工编号\" FROM \"员工信息\" ORDER BY rowid", -1, &select, nullptr);
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                                             sqlite3_column_bytes(select, 0));
-            QString number = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)),
-                                               sqlite3_column_bytes(select, 1));
-            benchmark::DoNotOptimize(name);
-            benchmark::DoNotOptimize(number);
-        }
-        sqlite3_finalize(select);
-        sqlite3_close_v2(db);
-        time_empty_window(state, database.window_size);
-    }
+    staff_floor(state, FloorWindow::Units);
+}
+
+// For reference: the same reading and an empty window of the same size.
+void BM_staff_list_empty_floor(benchmark::State& state)
+{
+    staff_floor(state, FloorWindow::Empty);
 }
 
 } // namespace
 
 BENCHMARK(BM_staff_list)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
 BENCHMARK(BM_staff_list_floor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
+    ->Repetitions(9);
+BENCHMARK(BM_staff_list_empty_floor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
     ->Repetitions(9);
 
 int main(int argc, char** argv)
@@ -100,6 +105,12 @@ int main(int argc, char** argv)
             {"BM_staff_list/100", "BM_staff_list_floor/100", 1.5, "employee list / floor, 100 rows"},
             {"BM_staff_list/1000", "BM_staff_list_floor/1000", 1.5, "employee list / floor, 1000 rows"},
             {"BM_staff_list/10000", "BM_staff_list_floor/10000", 1.5, "employee list / floor, 10000 rows"},
+            {"BM_staff_list/100", "BM_staff_list_empty_floor/100", 0, "employee list / empty-window floor, 100 rows",
+             true},
+            {"BM_staff_list/1000", "BM_staff_list_empty_floor/1000", 0, "employee list / empty-window floor, 1000 rows",
+             true},
+            {"BM_staff_list/10000", "BM_staff_list_empty_floor/10000", 0,
+             "employee list / empty-window floor, 10000 rows", true},
         },
         {{"BM_staff_list/10000", 250, "employee list with 10000 employees"}});
 }

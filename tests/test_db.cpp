@@ -302,6 +302,57 @@ TEST_F(DbTest, ReadsGiveStoredValuesExactly)
     EXPECT_TRUE(text.isEmpty());
 }
 
+// A walk opened with its columns reads them with the row ids in one statement, and what it read
+// never hides a later change: by another connection, by the program, or past the cache's room.
+TEST_F(DbTest, AWalkOpenedWithItsColumnsReadsTheTableInOnePassAndSeesEveryChange)
+{
+    add_seats({"1", "2", "3"});
+    connect();
+    {
+        const StatementLog log(db.handle());
+        ASSERT_EQ(rs.Open("座子", 2, {0, 2, 2, 7}), 1) << "a column twice or past the last is left out";
+        EXPECT_EQ(walk(2), QStringList({"1", "2", "3"}));
+        QStringList reads;
+        for (const QString& sql : log.statements())
+            if (sql.contains("FROM \"座子\"")) reads << sql;
+        EXPECT_EQ(reads, QStringList({"SELECT rowid,\"座子图片\",\"座子编号\" FROM \"座子\" ORDER BY rowid"}));
+    }
+    ASSERT_EQ(rs.Open("座子", 2, {2}), 1);
+    QByteArray picture;
+    EXPECT_EQ(rs.ReadBytesField(0, picture), 1) << "a column the walk did not name";
+    EXPECT_EQ(picture, "pic-1");
+
+    exec_sql("UPDATE \"座子\" SET \"座子编号\" = '9' WHERE \"座子编号\" = '2'");
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    EXPECT_EQ(walk(2), QStringList({"1", "9", "3"})) << "another connection's commit";
+
+    ASSERT_EQ(rs.Open("座子", 2, {1, 2}), 1);
+    Recordset other;
+    other.SetConnection(db);
+    ASSERT_EQ(other.Open("座子", 2), 1);
+    other.MoveNext();
+    ASSERT_EQ(other.WriteTextField(1, "改"), 1);
+    ASSERT_EQ(other.Update(), 1);
+    EXPECT_EQ(walk(1), QStringList({"名1", "改", "名3"})) << "the program's own write, mid-walk";
+
+    // Pictures past the cache's room are dropped at Close; the names stay and still read right.
+    exec_sql("DELETE FROM \"座子\"");
+    const QByteArray large(3 * 1024 * 1024, 'x');
+    for (int i = 0; i < 12; ++i)
+        insert_row("座子", {large + QByteArray::number(i), "名" + QString::number(i), QString::number(i)});
+    ASSERT_EQ(rs.Open("座子", 2, {0, 1}), 1);
+    rs.Close();
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    for (int i = 0; i < 12; ++i) {
+        QString name;
+        ASSERT_EQ(rs.ReadBytesField(0, picture), 1);
+        EXPECT_EQ(picture, large + QByteArray::number(i));
+        ASSERT_EQ(rs.ReadTextField(1, name), 1);
+        EXPECT_EQ(name, "名" + QString::number(i));
+        rs.MoveNext();
+    }
+}
+
 // --- writing ----------------------------------------------------------------------------------
 
 TEST_F(DbTest, AddNewWritesAndUpdateInsertTheRow)

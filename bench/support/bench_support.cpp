@@ -318,16 +318,42 @@ void wait_painted(QWidget* window)
     QCoreApplication::processEvents();
 }
 
-void time_empty_window(benchmark::State& state, QSize size)
+namespace {
+
+void time_shown_window(benchmark::State& state, QWidget* window)
 {
-    auto* window = new QWidget;
-    window->resize(size);
     window->show();
     wait_painted(window);
     state.PauseTiming();
     delete window;
     settle_events();
     state.ResumeTiming();
+}
+
+} // namespace
+
+void time_empty_window(benchmark::State& state, QSize size)
+{
+    auto* window = new QWidget;
+    window->resize(size);
+    time_shown_window(state, window);
+}
+
+void time_replica_window(benchmark::State& state, const WindowReplica& replica)
+{
+    time_shown_window(state, replica.build());
+}
+
+void run_floor(benchmark::State& state, const std::function<void()>& read, const WindowReplica& window,
+               FloorWindow shown)
+{
+    for (auto _ : state) {
+        read();
+        if (shown == FloorWindow::Units)
+            time_replica_window(state, window);
+        else
+            time_empty_window(state, window.size());
+    }
 }
 
 void close_window(QWidget* window)
@@ -478,6 +504,11 @@ int run_benchmarks(int argc, char** argv, const std::vector<Ratio>& ratios, cons
         const double floor = median(ratio.floor);
         if (measured < 0 || floor <= 0) continue;
         const double value = measured / floor;
+        if (ratio.reference) {
+            std::printf("reference %-45s %9.3f     (%.3f ms / %.3f ms; no goal)\n", ratio.what.c_str(), value,
+                        measured, floor);
+            continue;
+        }
         const bool met = value <= ratio.goal;
         all_met = all_met && met;
         std::printf("ratio %-49s %9.3f     (%.3f ms / %.3f ms; at most %g)  %s\n", ratio.what.c_str(), value,

@@ -16,9 +16,13 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "app/program_values.h"
+#include "window_replica.h"
 
 struct sqlite3;
 class QWidget;
@@ -72,13 +76,48 @@ void add_dishes(RawDb& db, int count);
 // `count` employees, each with its own 20 KB photo.
 void add_employees(RawDb& db, int count);
 
+// One database per key, made the first time it is asked for: rows added by `fill` with bare
+// SQLite, then the directory made the program's own and `prepare` run (to open the window once
+// and record what it shows). Each call makes that database the program's (its directory and
+// db_path) again.
+template <class Database, class Key>
+Database& bench_database(const Key& key, const std::function<void(RawDb&)>& fill,
+                         const std::function<void(Database&)>& prepare)
+{
+    static std::map<Key, std::unique_ptr<Database>> made;
+    std::unique_ptr<Database>& slot = made[key];
+    const auto make_current = [&slot] {
+        slot->dir.make_current();
+        db_path = slot->dir.database();
+    };
+    if (!slot) {
+        slot = std::make_unique<Database>();
+        {
+            RawDb db(slot->dir.database());
+            fill(db);
+        }
+        make_current();
+        prepare(*slot); // a window closed clears the program's values
+    }
+    make_current();
+    return *slot;
+}
+
 // Lets queued and deferred events (posted menu commands, deleteLater) run.
 void settle_events();
 // Waits until the shown window is exposed and lets it paint: what a user waits for.
 void wait_painted(QWidget* window);
 // The floor's share of a window: an empty one of that size shown and painted, timed, then
-// destroyed untimed.
+// destroyed untimed. Compared with it, a window is judged on its units as well as its rows.
 void time_empty_window(benchmark::State& state, QSize size);
+// The floor's share of a window: the same units built from plain Qt widgets, shown and painted,
+// timed, then destroyed untimed.
+void time_replica_window(benchmark::State& state, const WindowReplica& replica);
+// A list window's floor: in each iteration `read` (its reading and decoding by the shortest road)
+// and the window's units shown as plain Qt widgets, or for reference an empty window of its size.
+enum class FloorWindow { Units, Empty };
+void run_floor(benchmark::State& state, const std::function<void()>& read, const WindowReplica& window,
+               FloorWindow shown);
 // Destroys the window and lets the program's values go, as the program's end does.
 void close_window(QWidget* window);
 // Opens a window once, untimed, as `open` does, lets `look` see it painted, and closes it.
@@ -115,6 +154,8 @@ struct Ratio {
     std::string floor;
     double goal; // the ratio must not exceed this
     std::string what;
+    // Printed for comparison only: no goal, never MISSED.
+    bool reference = false;
 };
 // A goal on a single median, in milliseconds, plus the median of `plus` when one is named.
 struct Limit {

@@ -43,7 +43,7 @@ void rebuild_dish_list(ListView* list, DbConnection& connection, Recordset& reco
         if (connection.Open(db_path, QString()) != 1) return;
         recordset.SetConnection(connection);
     }
-    if (recordset.Open(QStringLiteral("菜谱"), 2) != 1) return;
+    if (recordset.Open(QStringLiteral("菜谱"), 2, {0, 1}) != 1) return;
     // One walk: every row adds exactly one picture, an empty one included, so that item k
     // shows picture k; the group goes to the list once, after the walk.
     const int rows = recordset.record_count();

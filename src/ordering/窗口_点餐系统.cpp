@@ -132,7 +132,7 @@ void 窗口_点餐系统::fill_dish_menu()
 {
     if (数据库连接1.Open(db_path, QString()) != 1) return;
     记录集1.SetConnection(数据库连接1);
-    if (记录集1.Open(QStringLiteral("菜谱"), 2) == 1) {
+    if (记录集1.Open(QStringLiteral("菜谱"), 2, {1, 2}) == 1) {
         const int rows = 记录集1.record_count();
         for (int i = 0; i < rows; ++i) {
             QString name;
@@ -151,7 +151,7 @@ void 窗口_点餐系统::fill_dish_menu()
 void 窗口_点餐系统::load_order_list()
 {
     if (selected_seat_no.isEmpty()) return;
-    if (记录集1.Open(order_table_name(selected_seat_no), 2) == 1) {
+    if (记录集1.Open(order_table_name(selected_seat_no), 2, {1, 2, 3}) == 1) {
         编辑框_编号->set_content(selected_seat_no);
         opening_total = append_order_rows();
         透明_付款金额->set_caption(ToText(int64_t(opening_total)));
@@ -162,7 +162,7 @@ void 窗口_点餐系统::load_order_list()
 
 void 窗口_点餐系统::fill_category_list()
 {
-    if (记录集1.Open(QStringLiteral("分类设置"), 2) != 1) return;
+    if (记录集1.Open(QStringLiteral("分类设置"), 2, {1}) != 1) return;
     const int rows = 记录集1.record_count();
     for (int i = 0; i < rows; ++i) {
         QString category;

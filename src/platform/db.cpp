@@ -66,7 +66,12 @@ QVariant column_value(sqlite3_stmt* stmt, int i)
 
 qint64 value_size(const QVariant& value)
 {
-    return 32 + (value.typeId() == QMetaType::QByteArray ? value.toByteArray().size() : value.toString().size() * 2);
+    // Looked at in place: a converted copy per value would cost a walk of every row.
+    if (value.typeId() == QMetaType::QByteArray)
+        return 32 + static_cast<const QByteArray*>(value.constData())->size();
+    if (value.typeId() == QMetaType::QString)
+        return 32 + static_cast<const QString*>(value.constData())->size() * 2;
+    return 32;
 }
 
 bool exec_simple(sqlite3* db, const char* sql)
@@ -417,6 +422,11 @@ void Recordset::SetConnection(DbConnection& connection)
 
 int Recordset::Open(const QString& table, int mode)
 {
+    return Open(table, mode, {});
+}
+
+int Recordset::Open(const QString& table, int mode, std::initializer_list<int> columns)
+{
     Close();
     if (mode != 2 || connection_ == nullptr || !connection_->is_open())
         return 0;
@@ -431,27 +441,46 @@ int Recordset::Open(const QString& table, int mode)
     sqlite3_finalize(describe);
     quoted_table_ = *quote_identifier(table);
     wanted_ = QBitArray(count);
+    QVector<int> walked;
+    for (const int column : columns) {
+        if (column >= 0 && column < count && !wanted_.testBit(column))
+            walked.append(column);
+        if (column >= 0 && column < count)
+            wanted_.setBit(column);
+    }
     position_ = 0;
     open_ = true;
-    if (!connection_->in_transaction() && !read_rowids()) {
+    if (!connection_->in_transaction() && !read_rowids(walked)) {
         Close();
         return 0;
     }
     return 1;
 }
 
-bool Recordset::read_rowids()
+bool Recordset::read_rowids(const QVector<int>& columns)
 {
     rowids_read_ = true;
     rowids_.clear();
     sqlite3* db = connection_->handle();
+    QString select = QStringLiteral("SELECT rowid");
+    QVector<RowCache::Column> walked;
+    for (const int column : columns) {
+        select += u',' + *quote_identifier(columns_[column]);
+        walked.append({column, {}, 0});
+    }
     // The statement is finished before returning, so no read lock outlives this call.
-    sqlite3_stmt* ids = prepare_single(db, "SELECT rowid FROM " + quoted_table_ + " ORDER BY rowid");
+    sqlite3_stmt* ids = prepare_single(db, select + " FROM " + quoted_table_ + " ORDER BY rowid");
     if (ids == nullptr)
         return false;
     int rc;
-    while ((rc = sqlite3_step(ids)) == SQLITE_ROW)
+    while ((rc = sqlite3_step(ids)) == SQLITE_ROW) {
         rowids_.append(sqlite3_column_int64(ids, 0));
+        for (int i = 0; i < int(walked.size()); ++i) {
+            QVariant value = column_value(ids, i + 1);
+            walked[i].bytes += value_size(value);
+            walked[i].values.append(std::move(value));
+        }
+    }
     sqlite3_finalize(ids);
     if (rc != SQLITE_DONE) {
         rowids_.clear();
@@ -462,9 +491,30 @@ bool Recordset::read_rowids()
     const qint64 version = data_version(db);
     if (version < 0 || version != cache_.data_version || program_writes != cache_.program_writes
         || quoted_table_ != cache_.table || columns_ != cache_.columns) {
-        cache_ = RowCache{quoted_table_, columns_, version, program_writes, {}, 0};
+        cache_ = RowCache{quoted_table_, columns_, version, program_writes, {}, 0, {}, {}};
+    }
+    if (!walked.isEmpty()) {
+        cache_.walk_rowids = rowids_;
+        cache_.walk_columns = std::move(walked);
     }
     return true;
+}
+
+void Recordset::trim_walk_values()
+{
+    QVector<RowCache::Column>& walked = cache_.walk_columns;
+    const auto total = [&] {
+        qint64 bytes = cache_.bytes;
+        for (const RowCache::Column& column : walked)
+            bytes += column.bytes;
+        return bytes;
+    };
+    // The largest columns (pictures) go first; the names stay for a search of the table.
+    while (!walked.isEmpty() && total() > row_cache_bytes)
+        walked.erase(std::max_element(walked.begin(), walked.end(),
+                                      [](const auto& a, const auto& b) { return a.bytes < b.bytes; }));
+    if (walked.isEmpty())
+        cache_.walk_rowids.clear();
 }
 
 const QVector<qint64>& Recordset::rowids()
@@ -490,8 +540,21 @@ const QVariant* Recordset::cached_value(qint64 rowid, int column)
     if (cache_.program_writes != program_writes) {
         cache_.rows.clear();
         cache_.bytes = 0;
+        cache_.walk_rowids.clear();
+        cache_.walk_columns.clear();
         cache_.program_writes = program_writes;
         batch_.clear();
+    }
+    if (!cache_.walk_columns.isEmpty()) {
+        // A walk of the rows read with the row ids finds each at its own position.
+        const QVector<qint64>& walked_ids = cache_.walk_rowids;
+        qsizetype index = position_;
+        if (index >= walked_ids.size() || walked_ids[index] != rowid)
+            index = std::lower_bound(walked_ids.cbegin(), walked_ids.cend(), rowid) - walked_ids.cbegin();
+        if (index < walked_ids.size() && walked_ids[index] == rowid)
+            for (const RowCache::Column& walked : cache_.walk_columns)
+                if (walked.column == column)
+                    return &walked.values[index];
     }
     for (const QHash<qint64, Row>* rows : {&cache_.rows, &batch_}) {
         const auto found = rows->constFind(rowid);
@@ -784,6 +847,7 @@ void Recordset::Close()
     batch_.clear();
     batch_rows_ = 0;
     position_ = 0;
+    trim_walk_values();
 }
 
 void Recordset::drop_pending()

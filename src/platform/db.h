@@ -85,6 +85,9 @@ public:
     // Opens a whole table by name (never a statement): 1 with the first row current, also when
     // it was open already; 0 when no table has exactly that name or the name cannot be quoted.
     int Open(const QString& table, int mode);
+    // The same for a walk that reads these columns of every row: they are read with the row
+    // ids, in one pass over the table, instead of in batches after it.
+    int Open(const QString& table, int mode, std::initializer_list<int> columns);
     // Non-const: a table opened inside a transaction has its rows counted at the first use.
     int record_count() { return int(rowids().size()); }
     void MoveNext();
@@ -121,7 +124,10 @@ private:
     // of the recordset's own connection: nothing else can change the table before the first use
     // then, and a rewrite that deletes every row first never reads them.
     const QVector<qint64>& rowids();
-    bool read_rowids();
+    // Reads the row ids, with the values of `columns` when any are given.
+    bool read_rowids(const QVector<int>& columns = {});
+    // Keeps of the values read with the row ids what fits the cache's room.
+    void trim_walk_values();
     // A value written to the pending row: text or bytes.
     using Written = std::variant<QString, QByteArray>;
     void read_batch(qint64 rowid);
@@ -171,6 +177,14 @@ private:
         quint64 program_writes = 0;
         QHash<qint64, Row> rows;
         qint64 bytes = 0;
+        // Columns read with the row ids: each one's values in the order of walk_rowids (rising).
+        struct Column {
+            int column;
+            QVector<QVariant> values;
+            qint64 bytes;
+        };
+        QVector<qint64> walk_rowids;
+        QVector<Column> walk_columns;
     };
     RowCache cache_;
     // The last batch's rows that found no room in the cache.

@@ -278,8 +278,15 @@ ListView::~ListView() = default;
 
 void ListView::add_pending_rows() const
 {
-    if (report_) report_model_->show_added_rows();
-    else if (!pending_captions_.isEmpty()) pictures_->addItems(std::exchange(pending_captions_, {}));
+    if (report_) {
+        if (report_model_->all_shown()) return;
+        report_model_->show_added_rows();
+        // Laid out now, scroll bars and all: left to Qt, the layout would come after the first
+        // paint and have the list and what lies around it painted again.
+        report_view_->doItemsLayout();
+    } else if (!pending_captions_.isEmpty()) {
+        pictures_->addItems(std::exchange(pending_captions_, {}));
+    }
 }
 
 QAbstractItemView* ListView::view() const

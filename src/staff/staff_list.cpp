@@ -18,7 +18,7 @@ void rebuild_staff_list(ListView& list, DbConnection& connection, Recordset& rec
     staff_image_group = CreateImageGroup(202, 202);
     if (connection.Open(db_path, QString()) != 1) return;
     recordset.SetConnection(connection);
-    if (recordset.Open(QStringLiteral("员工信息"), 2) != 1) return;
+    if (recordset.Open(QStringLiteral("员工信息"), 2, {1, 17}) != 1) return;
 
     // The stored photos are never shown: every item shows picture 0, the default photo.
     const QByteArray photo = staff_photo_default();
