@@ -8,9 +8,11 @@
 #include <QHeaderView>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 
@@ -21,9 +23,18 @@ struct PictureKey {
     bool operator==(const PictureKey&) const = default;
 };
 
+// Hashing every byte of a picture at every lookup cost more than comparing the one found; the
+// hash takes the length and three stretches of the bytes (pictures from one camera share their
+// headers, not their ends), and equal keys still compare every byte.
 size_t qHash(const PictureKey& key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.bytes, key.size.width(), key.size.height(), key.stretched);
+    const qsizetype stretch = 256;
+    const QByteArrayView bytes(key.bytes);
+    const auto part = [&](qsizetype from) { return bytes.sliced(from, std::min(stretch, bytes.size() - from)); };
+    const qsizetype middle = std::max<qsizetype>(0, bytes.size() / 2 - stretch / 2);
+    const qsizetype end = std::max<qsizetype>(0, bytes.size() - stretch);
+    return qHashMulti(seed, bytes.size(), part(0), part(middle), part(end), key.size.width(), key.size.height(),
+                      key.stretched);
 }
 
 // Decoded pictures, so that a rebuilt list never decodes the same bytes again.
@@ -54,19 +65,44 @@ QImage decode(const QByteArray& bytes, QSize bounds)
     return image;
 }
 
+// Kept in the format the window surface has, so that no paint converts it again (for a
+// window-sized picture Qt would start threads for that at every paint).
+QImage in_surface_format(QImage image)
+{
+    if (!image.isNull())
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image;
+}
+
+void keep_picture(const PictureKey& key, const QImage& image)
+{
+    picture_cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+}
+
 QImage cached_picture(const QByteArray& bytes, QSize bounds, bool stretched = false)
 {
     if (bytes.isEmpty()) return {};
     PictureKey key{bytes, bounds, stretched};
     if (const QImage* found = picture_cache().object(key)) return *found;
-    QImage image = stretched ? cached_picture(bytes, QSize()).scaled(bounds, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             : decode(bytes, bounds);
-    // Kept in the format the window surface has, so that no paint converts it again (for a
-    // window-sized picture Qt would start threads for that at every paint).
-    if (!image.isNull())
-        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    picture_cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+    const QImage image = in_surface_format(
+        stretched ? cached_picture(bytes, QSize()).scaled(bounds, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  : decode(bytes, bounds));
+    keep_picture(key, image);
     return image;
+}
+
+// Decodes those of the pictures that are not cached yet side by side, on every core, and caches
+// them: a board shows a few dozen at once, each decoded on its own at the first paint.
+void cache_pictures(const QList<QByteArray>& pictures, QSize bounds)
+{
+    QList<QByteArray> missing;
+    for (const QByteArray& bytes : pictures)
+        if (!bytes.isEmpty() && !picture_cache().contains(PictureKey{bytes, bounds}) && !missing.contains(bytes))
+            missing.append(bytes);
+    if (missing.size() < 2) return; // one alone is decoded where it is drawn
+    const QList<QImage> images = QtConcurrent::blockingMapped(
+        missing, [bounds](const QByteArray& bytes) { return in_surface_format(decode(bytes, bounds)); });
+    for (qsizetype i = 0; i < missing.size(); ++i) keep_picture(PictureKey{missing[i], bounds}, images[i]);
 }
 
 // Tool tips read markup; an item's caption is shown as typed, blanks included.
@@ -419,9 +455,37 @@ QRect ListView::item_rect(int row) const
     return QRect(view()->viewport()->mapTo(this, rect.topLeft()), rect.size());
 }
 
+void ListView::cache_pictures_in(QRect area) const
+{
+    // Every item the paint draws lies under one of these points: they stand closer than an
+    // item's width and height.
+    const QSize grid = pictures_->gridSize();
+    if (grid.isEmpty() || group_.pictures.isEmpty()) return;
+    const int step_x = std::max(1, grid.width() / 2);
+    const int step_y = std::max(1, grid.height() / 2);
+    QList<int> rows;
+    for (int y = area.top();; y = std::min(y + step_y, area.bottom())) {
+        for (int x = area.left();; x = std::min(x + step_x, area.right())) {
+            const int row = pictures_->indexAt(QPoint(x, y)).row();
+            if (row >= 0 && !rows.contains(row)) rows.append(row);
+            if (x == area.right()) break;
+        }
+        if (y == area.bottom()) break;
+    }
+    QList<QByteArray> pictures;
+    for (const int row : rows) {
+        const int index = item_image_index(row);
+        if (index >= 0 && index < group_.pictures.size()) pictures.append(group_.pictures[index]);
+    }
+    cache_pictures(pictures, group_.size);
+}
+
 bool ListView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint) add_pending_rows();
+    if (event->type() == QEvent::Paint) {
+        add_pending_rows();
+        if (!report_) cache_pictures_in(static_cast<QPaintEvent*>(event)->rect());
+    }
     if (watched == view()->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::RightButton) {

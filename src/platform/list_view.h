@@ -74,6 +74,8 @@ private:
     class ReportModel;
     // Report view: shows the rows added since in one go.
     void add_pending_rows() const;
+    // Picture views: decodes the pictures of the items that a paint of `area` draws, side by side.
+    void cache_pictures_in(QRect area) const;
 
     bool report_;
     ImageGroup group_;
