@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QToolTip>
@@ -91,18 +92,44 @@ QImage cached_picture(const QByteArray& bytes, QSize bounds, bool stretched = fa
     return image;
 }
 
-// Decodes those of the pictures that are not cached yet side by side, on every core, and caches
-// them: a board shows a few dozen at once, each decoded on its own at the first paint.
-void cache_pictures(const QList<QByteArray>& pictures, QSize bounds)
+// Those of the pictures that are not cached yet at that size, each once.
+QList<QByteArray> not_cached(const QList<QByteArray>& pictures, QSize bounds)
 {
     QList<QByteArray> missing;
     for (const QByteArray& bytes : pictures)
         if (!bytes.isEmpty() && !picture_cache().contains(PictureKey{bytes, bounds}) && !missing.contains(bytes))
             missing.append(bytes);
+    return missing;
+}
+
+QFuture<QImage> start_decoding(const QList<QByteArray>& pictures, QSize bounds)
+{
+    return QtConcurrent::mapped(pictures,
+                                [bounds](const QByteArray& bytes) { return in_surface_format(decode(bytes, bounds)); });
+}
+
+void keep_decoded(const QList<QByteArray>& pictures, QSize bounds, QFuture<QImage>& decoding)
+{
+    decoding.waitForFinished();
+    for (qsizetype i = 0; i < pictures.size(); ++i) keep_picture(PictureKey{pictures[i], bounds}, decoding.resultAt(i));
+    decoding = {};
+}
+
+// Decodes those of the pictures that are not cached yet side by side, on every core, and caches
+// them: a board shows a few dozen at once, each decoded on its own at the first paint.
+void cache_pictures(const QList<QByteArray>& pictures, QSize bounds)
+{
+    const QList<QByteArray> missing = not_cached(pictures, bounds);
     if (missing.size() < 2) return; // one alone is decoded where it is drawn
-    const QList<QImage> images = QtConcurrent::blockingMapped(
-        missing, [bounds](const QByteArray& bytes) { return in_surface_format(decode(bytes, bounds)); });
-    for (qsizetype i = 0; i < missing.size(); ++i) keep_picture(PictureKey{missing[i], bounds}, images[i]);
+    QFuture<QImage> decoding = start_decoding(missing, bounds);
+    keep_decoded(missing, bounds, decoding);
+}
+
+// A picture view's cell: room for the picture and two lines of caption under it.
+QSize grid_for(QSize picture_size)
+{
+    if (picture_size.isEmpty()) return {};
+    return QSize(std::max(picture_size.width() + 16, 110), picture_size.height() + 44);
 }
 
 // Tool tips read markup; an item's caption is shown as typed, blanks included.
@@ -310,7 +337,11 @@ ListView::ListView(QWidget* parent, QRect place, int view_setting)
     });
 }
 
-ListView::~ListView() = default;
+ListView::~ListView()
+{
+    // The decoding threads read picture bytes that the program's end would take away.
+    decoding_.waitForFinished();
+}
 
 void ListView::add_pending_rows() const
 {
@@ -416,11 +447,52 @@ void ListView::set_image_group(const ImageGroup& group)
     group_ = group;
     if (report_) return;
     if (resized) {
-        // Room for the picture and two lines of caption under it.
         pictures_->setIconSize(group_.size);
-        pictures_->setGridSize(QSize(std::max(group_.size.width() + 16, 110), group_.size.height() + 44));
+        pictures_->setGridSize(grid_for(group_.size));
     }
     pictures_->viewport()->update();
+}
+
+int ListView::items_shown_first(QSize picture_size, int items) const
+{
+    const QSize grid = grid_for(picture_size);
+    if (report_ || grid.isEmpty()) return 0;
+    // Every row that shows at least in part, each as wide as the view; a scroll bar takes its
+    // width from them where the items do not all show.
+    const QSize area = pictures_->maximumViewportSize();
+    const int rows = (area.height() + grid.height() - 1) / grid.height();
+    int columns = std::max(1, area.width() / grid.width());
+    if (items > columns * rows) {
+        const int bar = pictures_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                        pictures_->verticalScrollBar());
+        columns = std::max(1, (area.width() - bar) / grid.width());
+    }
+    return std::min(items, columns * rows);
+}
+
+void ListView::decode_ahead(const ImageGroup& group, int items)
+{
+    if (report_) return;
+    QList<QByteArray> pictures;
+    for (int row = 0; row < std::min(items, int(image_indexes_.size())); ++row) {
+        const int index = image_indexes_[row];
+        if (index >= 0 && index < group.pictures.size()) pictures.append(group.pictures[index]);
+    }
+    const QList<QByteArray> missing = not_cached(pictures, group.size);
+    if (!decoding_pictures_.isEmpty()) {
+        if (decoding_size_ == group.size && missing == decoding_pictures_) return; // under way
+        keep_decoded_ahead();
+    }
+    decoding_pictures_ = missing;
+    decoding_size_ = group.size;
+    if (!decoding_pictures_.isEmpty()) decoding_ = start_decoding(decoding_pictures_, decoding_size_);
+}
+
+void ListView::keep_decoded_ahead() const
+{
+    if (decoding_pictures_.isEmpty()) return;
+    keep_decoded(decoding_pictures_, decoding_size_, decoding_);
+    decoding_pictures_.clear();
 }
 
 int ListView::item_image_index(int row) const
@@ -431,6 +503,7 @@ int ListView::item_image_index(int row) const
 
 QImage ListView::item_picture(int row) const
 {
+    keep_decoded_ahead();
     const int index = item_image_index(row);
     if (index < 0 || index >= group_.pictures.size()) return {};
     return scaled_picture(group_.pictures[index], group_.size);
@@ -459,6 +532,7 @@ void ListView::cache_pictures_in(QRect area) const
 {
     // Every item the paint draws lies under one of these points: they stand closer than an
     // item's width and height.
+    keep_decoded_ahead();
     const QSize grid = pictures_->gridSize();
     if (grid.isEmpty() || group_.pictures.isEmpty()) return;
     const int step_x = std::max(1, grid.width() / 2);
