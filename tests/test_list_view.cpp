@@ -174,27 +174,56 @@ TEST_F(ListViewTest, PicturesAlikeButForTheirInsidesAreKeptApart)
     EXPECT_EQ(scaled_picture(blue, QSize(100, 100)).pixelColor(50, 25), QColor(Qt::blue));
 }
 
+// Decoded where they are painted, or ahead while the list fills: each item shows its own picture.
 TEST_F(ListViewTest, APaintedViewShowsEachItemsOwnPicture)
 {
     const QList<QColor> colors{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta, Qt::darkRed};
-    ImageGroup group = CreateImageGroup(100, 100);
-    for (const QColor& color : colors) AddImageToGroup(group, png_bytes(100, 100, color));
-    AddImageToGroup(group, QByteArray("no picture"));
-    ListView list(nullptr, QRect(0, 0, 500, 460), ListView::kPictureView1);
-    list.set_image_group(group);
-    // Items in another order than their pictures, and two showing the same one.
-    const QList<int> indexes{6, 0, 5, 1, 4, 2, 3, 7, 0};
-    for (const int index : indexes) list.InsertItem(list.GetItemCount(), QStringLiteral("项"), index);
-    list.show();
-    QTRY_VERIFY(!list.item_rect(int(indexes.size()) - 1).isEmpty());
-    const QImage shown = list.grab().toImage();
-    for (int row = 0; row < int(indexes.size()); ++row) {
-        const QRect place = list.item_rect(row);
-        ASSERT_TRUE(shown.rect().contains(place)) << row;
-        const QColor at = shown.pixelColor(place.center().x(), place.top() + 40);
-        if (indexes[row] < int(colors.size())) EXPECT_EQ(at, colors[indexes[row]]) << row;
-        else EXPECT_FALSE(colors.contains(at)) << "no picture, row " << row;
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "decoded ahead" : "decoded at the paint");
+        // Pictures of their own size each round, so that none is cached from the round before.
+        const int side = ahead ? 90 : 100;
+        ImageGroup group = CreateImageGroup(100, 100);
+        for (const QColor& color : colors) AddImageToGroup(group, png_bytes(side, side, color));
+        AddImageToGroup(group, QByteArray("no picture"));
+        ListView list(nullptr, QRect(0, 0, 500, 460), ListView::kPictureView1);
+        // Items in another order than their pictures, and two showing the same one.
+        const QList<int> indexes{6, 0, 5, 1, 4, 2, 3, 7, 0};
+        for (const int index : indexes) list.InsertItem(list.GetItemCount(), QStringLiteral("项"), index);
+        if (ahead) {
+            const int first = list.items_shown_first(group.size, int(indexes.size()));
+            EXPECT_EQ(first, int(indexes.size()));
+            list.decode_ahead(group, first);
+        }
+        list.set_image_group(group);
+        list.show();
+        QTRY_VERIFY(!list.item_rect(int(indexes.size()) - 1).isEmpty());
+        const QImage shown = list.grab().toImage();
+        for (int row = 0; row < int(indexes.size()); ++row) {
+            const QRect place = list.item_rect(row);
+            ASSERT_TRUE(shown.rect().contains(place)) << row;
+            const QColor at = shown.pixelColor(place.center().x(), place.top() + 40);
+            if (indexes[row] < int(colors.size())) EXPECT_EQ(at, colors[indexes[row]]) << row;
+            else EXPECT_FALSE(colors.contains(at)) << "no picture, row " << row;
+        }
     }
+}
+
+// As many as the view then shows, whether all fit or a scroll bar takes its width.
+TEST_F(ListViewTest, ItemsShownFirstAreTheItemsInView)
+{
+    for (const int items : {3, 8, 9, 12, 13, 40}) {
+        ListView list(nullptr, QRect(0, 0, 470, 300), ListView::kPictureView1);
+        ImageGroup group = CreateImageGroup(100, 100);
+        list.set_image_group(group);
+        for (int i = 0; i < items; ++i) list.InsertItem(i, QStringLiteral("项"), -1);
+        list.show();
+        QTRY_VERIFY(!list.item_rect(items - 1).isEmpty());
+        int in_view = 0;
+        for (int row = 0; row < items; ++row)
+            if (list.item_rect(row).intersects(list.view()->viewport()->geometry())) ++in_view;
+        EXPECT_EQ(list.items_shown_first(group.size, items), in_view) << items << " items";
+    }
+    EXPECT_EQ(ListView(nullptr, QRect(0, 0, 470, 300), ListView::kReportView).items_shown_first(QSize(100, 100), 10), 0);
 }
 
 } // namespace

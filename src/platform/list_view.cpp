@@ -458,11 +458,11 @@ int ListView::items_shown_first(QSize picture_size, int items) const
     const QSize grid = grid_for(picture_size);
     if (report_ || grid.isEmpty()) return 0;
     // Every row that shows at least in part, each as wide as the view; a scroll bar takes its
-    // width from them where the items do not all show.
+    // width from them where the rows of items reach past the view.
     const QSize area = pictures_->maximumViewportSize();
     const int rows = (area.height() + grid.height() - 1) / grid.height();
     int columns = std::max(1, area.width() / grid.width());
-    if (items > columns * rows) {
+    if ((items + columns - 1) / columns * grid.height() + pictures_->spacing() > area.height()) {
         const int bar = pictures_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
                                                         pictures_->verticalScrollBar());
         columns = std::max(1, (area.width() - bar) / grid.width());
@@ -530,13 +530,13 @@ QRect ListView::item_rect(int row) const
 
 void ListView::cache_pictures_in(QRect area) const
 {
-    // Every item the paint draws lies under one of these points: they stand closer than an
-    // item's width and height.
+    // Every item the paint draws lies under one of these points: they stand no farther apart
+    // than the cells the items fill. An item missed is decoded where it is drawn.
     keep_decoded_ahead();
     const QSize grid = pictures_->gridSize();
     if (grid.isEmpty() || group_.pictures.isEmpty()) return;
-    const int step_x = std::max(1, grid.width() / 2);
-    const int step_y = std::max(1, grid.height() / 2);
+    const int step_x = grid.width();
+    const int step_y = grid.height();
     QList<int> rows;
     for (int y = area.top();; y = std::min(y + step_y, area.bottom())) {
         for (int x = area.left();; x = std::min(x + step_x, area.right())) {
