@@ -189,11 +189,8 @@ TEST_F(ListViewTest, APaintedViewShowsEachItemsOwnPicture)
         // Items in another order than their pictures, and two showing the same one.
         const QList<int> indexes{6, 0, 5, 1, 4, 2, 3, 7, 0};
         for (const int index : indexes) list.InsertItem(list.GetItemCount(), QStringLiteral("项"), index);
-        if (ahead) {
-            const int first = list.items_shown_first(group.size, int(indexes.size()));
-            EXPECT_EQ(first, int(indexes.size()));
-            list.decode_ahead(group, first);
-        }
+        if (ahead)
+            for (const int index : indexes) list.decode_ahead(group.pictures[index], group.size);
         list.set_image_group(group);
         list.show();
         QTRY_VERIFY(!list.item_rect(int(indexes.size()) - 1).isEmpty());

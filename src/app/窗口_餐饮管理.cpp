@@ -164,13 +164,11 @@ void 窗口_餐饮管理::refill_board(Recordset& seats, ImageGroup& group, bool
                                         int(group.pictures.size()) - 1);
             added = true;
             // The pictures shown first are decoded while the walk reads the rest.
-            if (超级列表框_菜单->GetItemCount() == shown_first) 超级列表框_菜单->decode_ahead(group, shown_first);
+            if (超级列表框_菜单->GetItemCount() <= shown_first) 超级列表框_菜单->decode_ahead(row.picture, group.size);
         }
         seats.MoveNext();
     }
-    if (!added) return;
-    超级列表框_菜单->set_image_group(group);
-    超级列表框_菜单->decode_ahead(group, shown_first);
+    if (added) 超级列表框_菜单->set_image_group(group);
 }
 
 void 窗口_餐饮管理::add_seat_item(ImageGroup& group, const QByteArray& picture, const QString& name,

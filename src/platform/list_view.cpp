@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -92,37 +93,18 @@ QImage cached_picture(const QByteArray& bytes, QSize bounds, bool stretched = fa
     return image;
 }
 
-// Those of the pictures that are not cached yet at that size, each once.
-QList<QByteArray> not_cached(const QList<QByteArray>& pictures, QSize bounds)
+// Decodes those of the pictures that are not cached yet side by side, on every core, and caches
+// them: a board shows a few dozen at once, each decoded on its own at the first paint.
+void cache_pictures(const QList<QByteArray>& pictures, QSize bounds)
 {
     QList<QByteArray> missing;
     for (const QByteArray& bytes : pictures)
         if (!bytes.isEmpty() && !picture_cache().contains(PictureKey{bytes, bounds}) && !missing.contains(bytes))
             missing.append(bytes);
-    return missing;
-}
-
-QFuture<QImage> start_decoding(const QList<QByteArray>& pictures, QSize bounds)
-{
-    return QtConcurrent::mapped(pictures,
-                                [bounds](const QByteArray& bytes) { return in_surface_format(decode(bytes, bounds)); });
-}
-
-void keep_decoded(const QList<QByteArray>& pictures, QSize bounds, QFuture<QImage>& decoding)
-{
-    decoding.waitForFinished();
-    for (qsizetype i = 0; i < pictures.size(); ++i) keep_picture(PictureKey{pictures[i], bounds}, decoding.resultAt(i));
-    decoding = {};
-}
-
-// Decodes those of the pictures that are not cached yet side by side, on every core, and caches
-// them: a board shows a few dozen at once, each decoded on its own at the first paint.
-void cache_pictures(const QList<QByteArray>& pictures, QSize bounds)
-{
-    const QList<QByteArray> missing = not_cached(pictures, bounds);
     if (missing.size() < 2) return; // one alone is decoded where it is drawn
-    QFuture<QImage> decoding = start_decoding(missing, bounds);
-    keep_decoded(missing, bounds, decoding);
+    const QList<QImage> images = QtConcurrent::blockingMapped(
+        missing, [bounds](const QByteArray& bytes) { return in_surface_format(decode(bytes, bounds)); });
+    for (qsizetype i = 0; i < missing.size(); ++i) keep_picture(PictureKey{missing[i], bounds}, images[i]);
 }
 
 // A picture view's cell: room for the picture and two lines of caption under it.
@@ -339,8 +321,8 @@ ListView::ListView(QWidget* parent, QRect place, int view_setting)
 
 ListView::~ListView()
 {
-    // The decoding threads read picture bytes that the program's end would take away.
-    decoding_.waitForFinished();
+    // The decoding threads must not outlive what the program's end takes away.
+    for (Decoding& pending : decoding_) pending.image.waitForFinished();
 }
 
 void ListView::add_pending_rows() const
@@ -470,29 +452,19 @@ int ListView::items_shown_first(QSize picture_size, int items) const
     return std::min(items, columns * rows);
 }
 
-void ListView::decode_ahead(const ImageGroup& group, int items)
+void ListView::decode_ahead(const QByteArray& picture, QSize size)
 {
-    if (report_) return;
-    QList<QByteArray> pictures;
-    for (int row = 0; row < std::min(items, int(image_indexes_.size())); ++row) {
-        const int index = image_indexes_[row];
-        if (index >= 0 && index < group.pictures.size()) pictures.append(group.pictures[index]);
-    }
-    const QList<QByteArray> missing = not_cached(pictures, group.size);
-    if (!decoding_pictures_.isEmpty()) {
-        if (decoding_size_ == group.size && missing == decoding_pictures_) return; // under way
-        keep_decoded_ahead();
-    }
-    decoding_pictures_ = missing;
-    decoding_size_ = group.size;
-    if (!decoding_pictures_.isEmpty()) decoding_ = start_decoding(decoding_pictures_, decoding_size_);
+    if (report_ || picture.isEmpty() || picture_cache().contains(PictureKey{picture, size})) return;
+    for (const Decoding& pending : std::as_const(decoding_))
+        if (pending.size == size && pending.picture == picture) return;
+    decoding_.append(
+        {picture, size, QtConcurrent::run([picture, size] { return in_surface_format(decode(picture, size)); })});
 }
 
 void ListView::keep_decoded_ahead() const
 {
-    if (decoding_pictures_.isEmpty()) return;
-    keep_decoded(decoding_pictures_, decoding_size_, decoding_);
-    decoding_pictures_.clear();
+    for (Decoding& pending : decoding_) keep_picture(PictureKey{pending.picture, pending.size}, pending.image.result());
+    decoding_.clear();
 }
 
 int ListView::item_image_index(int row) const

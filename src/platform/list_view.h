@@ -57,9 +57,9 @@ public:
     // Picture views: how many of that many items with pictures of that size show at once from the
     // top, a row shown in part included.
     int items_shown_first(QSize picture_size, int items) const;
-    // Picture views: starts decoding, on other cores, the pictures in `group` of the first `items`
-    // items, so that they are ready by the first paint; the list may be filling meanwhile.
-    void decode_ahead(const ImageGroup& group, int items);
+    // Picture views: starts decoding, on another core, a picture that an item shown first shows
+    // at that size, so that it is ready by the first paint; the list may be filling meanwhile.
+    void decode_ahead(const QByteArray& picture, QSize size);
     const ImageGroup& image_group() const { return group_; }
     // What the item at `row` shows: the group's picture at its image index, scaled; null when none.
     QImage item_picture(int row) const;
@@ -93,10 +93,13 @@ private:
     // view, which gets them in one go (added one by one, each item would be announced and laid
     // out on its own, most of filling a long list).
     QList<int> image_indexes_;
-    // Pictures being decoded ahead, at that size.
-    mutable QFuture<QImage> decoding_;
-    mutable QList<QByteArray> decoding_pictures_;
-    QSize decoding_size_;
+    // Pictures being decoded ahead.
+    struct Decoding {
+        QByteArray picture;
+        QSize size;
+        QFuture<QImage> image;
+    };
+    mutable QList<Decoding> decoding_;
     mutable QStringList pending_captions_;
     QTreeView* report_view_ = nullptr;
     // The report view's cell texts by row, as set; rows added are shown in one go, when the
