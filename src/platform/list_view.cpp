@@ -11,6 +11,8 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QThread>
+#include <QThreadPool>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QtConcurrent/QtConcurrentMap>
@@ -452,13 +454,30 @@ int ListView::items_shown_first(QSize picture_size, int items) const
     return std::min(items, columns * rows);
 }
 
+namespace {
+
+// Decoding ahead leaves a core to the window thread, which goes on reading and painting meanwhile.
+QThreadPool& ahead_pool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+} // namespace
+
 void ListView::decode_ahead(const QByteArray& picture, QSize size)
 {
     if (report_ || picture.isEmpty() || picture_cache().contains(PictureKey{picture, size})) return;
     for (const Decoding& pending : std::as_const(decoding_))
         if (pending.size == size && pending.picture == picture) return;
     decoding_.append(
-        {picture, size, QtConcurrent::run([picture, size] { return in_surface_format(decode(picture, size)); })});
+        {picture, size,
+         QtConcurrent::run(&ahead_pool(), [picture, size] { return in_surface_format(decode(picture, size)); })});
 }
 
 void ListView::keep_decoded_ahead() const
