@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QTest>
 
 #include "harness.h"
@@ -145,6 +146,81 @@ TEST_F(ListViewTest, ADistinctPictureIsDecodedOnce)
     const QImage again = scaled_picture(QByteArray(bytes.constData(), bytes.size()), QSize(100, 100));
     EXPECT_EQ(first.cacheKey(), again.cacheKey());
     EXPECT_NE(scaled_picture(bytes, QSize(50, 50)).cacheKey(), first.cacheKey());
+}
+
+// A 200 x 200 BMP, white but for a band of `color` across rows 40 to 59: two of them differ only
+// there, a quarter of the way from their end, far from their first, middle and last bytes.
+QByteArray banded_bmp(QColor color)
+{
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 40; y < 60; ++y)
+        for (int x = 0; x < 200; ++x) image.setPixelColor(x, y, color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+TEST_F(ListViewTest, PicturesAlikeButForTheirInsidesAreKeptApart)
+{
+    const QByteArray red = banded_bmp(Qt::red);
+    const QByteArray blue = banded_bmp(Qt::blue);
+    ASSERT_EQ(red.size(), blue.size());
+    ASSERT_EQ(red.left(512), blue.left(512));
+    ASSERT_EQ(red.right(512), blue.right(512));
+    EXPECT_EQ(scaled_picture(red, QSize(100, 100)).pixelColor(50, 25), QColor(Qt::red));
+    EXPECT_EQ(scaled_picture(blue, QSize(100, 100)).pixelColor(50, 25), QColor(Qt::blue));
+}
+
+// Decoded where they are painted, or ahead while the list fills: each item shows its own picture.
+TEST_F(ListViewTest, APaintedViewShowsEachItemsOwnPicture)
+{
+    const QList<QColor> colors{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta, Qt::darkRed};
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "decoded ahead" : "decoded at the paint");
+        // Pictures of their own size each round, so that none is cached from the round before.
+        const int side = ahead ? 90 : 100;
+        ImageGroup group = CreateImageGroup(100, 100);
+        for (const QColor& color : colors) AddImageToGroup(group, png_bytes(side, side, color));
+        AddImageToGroup(group, QByteArray("no picture"));
+        ListView list(nullptr, QRect(0, 0, 500, 460), ListView::kPictureView1);
+        // Items in another order than their pictures, and two showing the same one.
+        const QList<int> indexes{6, 0, 5, 1, 4, 2, 3, 7, 0};
+        for (const int index : indexes) list.InsertItem(list.GetItemCount(), QStringLiteral("项"), index);
+        if (ahead)
+            for (const int index : indexes) list.decode_ahead(group.pictures[index], group.size);
+        list.set_image_group(group);
+        list.show();
+        QTRY_VERIFY(!list.item_rect(int(indexes.size()) - 1).isEmpty());
+        const QImage shown = list.grab().toImage();
+        for (int row = 0; row < int(indexes.size()); ++row) {
+            const QRect place = list.item_rect(row);
+            ASSERT_TRUE(shown.rect().contains(place)) << row;
+            const QColor at = shown.pixelColor(place.center().x(), place.top() + 40);
+            if (indexes[row] < int(colors.size())) EXPECT_EQ(at, colors[indexes[row]]) << row;
+            else EXPECT_FALSE(colors.contains(at)) << "no picture, row " << row;
+        }
+    }
+}
+
+// As many as the view then shows, whether all fit or a scroll bar takes its width.
+TEST_F(ListViewTest, ItemsShownFirstAreTheItemsInView)
+{
+    for (const int items : {3, 8, 9, 12, 13, 40}) {
+        ListView list(nullptr, QRect(0, 0, 470, 300), ListView::kPictureView1);
+        ImageGroup group = CreateImageGroup(100, 100);
+        list.set_image_group(group);
+        for (int i = 0; i < items; ++i) list.InsertItem(i, QStringLiteral("项"), -1);
+        list.show();
+        QTRY_VERIFY(!list.item_rect(items - 1).isEmpty());
+        int in_view = 0;
+        for (int row = 0; row < items; ++row)
+            if (list.item_rect(row).intersects(list.view()->viewport()->geometry())) ++in_view;
+        EXPECT_EQ(list.items_shown_first(group.size, items), in_view) << items << " items";
+    }
+    EXPECT_EQ(ListView(nullptr, QRect(0, 0, 470, 300), ListView::kReportView).items_shown_first(QSize(100, 100), 10), 0);
 }
 
 } // namespace

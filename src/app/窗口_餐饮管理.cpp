@@ -152,6 +152,7 @@ void 窗口_餐饮管理::refill_board(Recordset& seats, ImageGroup& group, bool
     超级列表框_菜单->Clear();
     bool added = false;
     const int rows = seats.record_count();
+    const int shown_first = 超级列表框_菜单->items_shown_first(group.size, rows);
     for (int i = 0; i < rows; ++i) {
         const SeatRow row = read_seat_row(seats);
         // As add_seat_item, but the group goes to the board once, after the walk: the board
@@ -162,6 +163,8 @@ void 窗口_餐饮管理::refill_board(Recordset& seats, ImageGroup& group, bool
             超级列表框_菜单->InsertItem(超级列表框_菜单->GetItemCount(), seat_caption(row.name, row.number),
                                         int(group.pictures.size()) - 1);
             added = true;
+            // The pictures shown first are decoded while the walk reads the rest.
+            if (超级列表框_菜单->GetItemCount() <= shown_first) 超级列表框_菜单->decode_ahead(row.picture, group.size);
         }
         seats.MoveNext();
     }

@@ -168,12 +168,20 @@ TransparentLabel::TransparentLabel(QWidget* parent, QRect place, const QString& 
 
 QList<LabelLine> TransparentLabel::text_lines() const
 {
-    const LayoutKey key{text(), font(), size(), wordWrap()};
-    if (!laid_out_ || !(laid_out_->key == key)) laid_out_ = LaidOut{key, lay_out()};
-    return laid_out_->lines;
+    return laid_out().lines;
 }
 
-QList<LabelLine> TransparentLabel::lay_out() const
+const TransparentLabel::LaidOut& TransparentLabel::laid_out() const
+{
+    LayoutKey key{text(), font(), size(), wordWrap()};
+    if (!laid_out_ || !(laid_out_->key == key)) {
+        laid_out_ = lay_out();
+        laid_out_->key = std::move(key);
+    }
+    return *laid_out_;
+}
+
+TransparentLabel::LaidOut TransparentLabel::lay_out() const
 {
     const QFont face = cell_font(font());
     const QFontMetricsF metrics(face);
@@ -224,25 +232,25 @@ QList<LabelLine> TransparentLabel::lay_out() const
             if (!glyph.ink.isNull()) glyph.ink.translate(0, y);
         }
     }
-    return lines;
+    LaidOut laid{{}, lines, {}, baseline};
+    for (auto it = measured.cbegin(); it != measured.cend(); ++it) laid.advances.insert(it.key(), it.value().second);
+    return laid;
 }
 
 void TransparentLabel::paintEvent(QPaintEvent*)
 {
-    const QFont face = cell_font(font());
-    const QFontMetricsF metrics(face);
-    const int height = character_height(face);
-    const int baseline = baseline_in_cell(metrics, height);
+    const LaidOut& laid = laid_out();
     QPainter painter(this);
-    painter.setFont(face);
+    painter.setFont(cell_font(font()));
     painter.setPen(palette().color(QPalette::WindowText));
-    for (const LabelLine& line : text_lines()) {
+    for (const LabelLine& line : laid.lines) {
         for (const LabelGlyph& glyph : line.glyphs) {
             if (glyph.ink.isNull() || !glyph.cell.intersects(rect())) continue;
-            const qreal advance = metrics.horizontalAdvance(glyph.text);
+            const qreal advance = laid.advances.value(glyph.text);
             const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
             painter.save();
-            painter.translate(glyph.cell.left() + (glyph.cell.width() - advance * scale) / 2, glyph.cell.top() + baseline);
+            painter.translate(glyph.cell.left() + (glyph.cell.width() - advance * scale) / 2,
+                              glyph.cell.top() + laid.baseline);
             painter.scale(scale, 1.0);
             painter.drawText(QPointF(0, 0), glyph.text);
             painter.restore();

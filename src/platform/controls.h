@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -97,8 +98,13 @@ private:
     struct LaidOut {
         LayoutKey key;
         QList<LabelLine> lines;
+        // What painting takes from the measuring: each distinct character's advance, and where
+        // the baseline lies in a line.
+        QHash<QString, qreal> advances;
+        int baseline = 0;
     };
-    QList<LabelLine> lay_out() const;
+    LaidOut lay_out() const;
+    const LaidOut& laid_out() const;
 
     // Laid out again only when the text, the font, the size or the wrapping has changed.
     mutable std::optional<LaidOut> laid_out_;

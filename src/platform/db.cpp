@@ -40,7 +40,10 @@ qint64 data_version(sqlite3* db)
 
 // A walk that meets a row not read yet reads it and the rows after it in one statement: one
 // lock for a batch instead of one per row. Batches grow as the walk goes on, so that a walk
-// that stops early reads little and a long one starts few statements.
+// that stops early reads little and a long one starts few statements. The first batch is the
+// first row alone: by the second row the walk has asked for every column it reads, which the
+// following batches then read in one statement (a batch read before the walk has asked for them
+// all is read again for each column asked for later).
 constexpr int first_batch_rows = 64;
 constexpr int last_batch_rows = 4096;
 constexpr qint64 batch_bytes = 4 * 1024 * 1024;
@@ -607,7 +610,7 @@ void Recordset::read_batch(qint64 rowid)
     // A row read before but lacking a column has its batch read again for that column alone,
     // over the same rows.
     if (known == nullptr || batch_rows_ == 0)
-        batch_rows_ = batch_rows_ == 0 ? first_batch_rows : std::min(batch_rows_ * 2, last_batch_rows);
+        batch_rows_ = batch_rows_ == 0 ? 1 : std::clamp(batch_rows_ * 2, first_batch_rows, last_batch_rows);
     sqlite3_bind_int(read_batch_, 2, batch_rows_);
     const bool caching = cache_.data_version >= 0;
     qint64 read = 0;

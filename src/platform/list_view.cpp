@@ -8,9 +8,15 @@
 #include <QHeaderView>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QThread>
+#include <QThreadPool>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -21,9 +27,18 @@ struct PictureKey {
     bool operator==(const PictureKey&) const = default;
 };
 
+// Hashing every byte of a picture at every lookup cost more than comparing the one found; the
+// hash takes the length and three stretches of the bytes (pictures from one camera share their
+// headers, not their ends), and equal keys still compare every byte.
 size_t qHash(const PictureKey& key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.bytes, key.size.width(), key.size.height(), key.stretched);
+    const qsizetype stretch = 256;
+    const QByteArrayView bytes(key.bytes);
+    const auto part = [&](qsizetype from) { return bytes.sliced(from, std::min(stretch, bytes.size() - from)); };
+    const qsizetype middle = std::max<qsizetype>(0, bytes.size() / 2 - stretch / 2);
+    const qsizetype end = std::max<qsizetype>(0, bytes.size() - stretch);
+    return qHashMulti(seed, bytes.size(), part(0), part(middle), part(end), key.size.width(), key.size.height(),
+                      key.stretched);
 }
 
 // Decoded pictures, so that a rebuilt list never decodes the same bytes again.
@@ -54,19 +69,51 @@ QImage decode(const QByteArray& bytes, QSize bounds)
     return image;
 }
 
+// Kept in the format the window surface has, so that no paint converts it again (for a
+// window-sized picture Qt would start threads for that at every paint).
+QImage in_surface_format(QImage image)
+{
+    if (!image.isNull())
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image;
+}
+
+void keep_picture(const PictureKey& key, const QImage& image)
+{
+    picture_cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+}
+
 QImage cached_picture(const QByteArray& bytes, QSize bounds, bool stretched = false)
 {
     if (bytes.isEmpty()) return {};
     PictureKey key{bytes, bounds, stretched};
     if (const QImage* found = picture_cache().object(key)) return *found;
-    QImage image = stretched ? cached_picture(bytes, QSize()).scaled(bounds, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             : decode(bytes, bounds);
-    // Kept in the format the window surface has, so that no paint converts it again (for a
-    // window-sized picture Qt would start threads for that at every paint).
-    if (!image.isNull())
-        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    picture_cache().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+    const QImage image = in_surface_format(
+        stretched ? cached_picture(bytes, QSize()).scaled(bounds, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  : decode(bytes, bounds));
+    keep_picture(key, image);
     return image;
+}
+
+// Decodes those of the pictures that are not cached yet side by side, on every core, and caches
+// them: a board shows a few dozen at once, each decoded on its own at the first paint.
+void cache_pictures(const QList<QByteArray>& pictures, QSize bounds)
+{
+    QList<QByteArray> missing;
+    for (const QByteArray& bytes : pictures)
+        if (!bytes.isEmpty() && !picture_cache().contains(PictureKey{bytes, bounds}) && !missing.contains(bytes))
+            missing.append(bytes);
+    if (missing.size() < 2) return; // one alone is decoded where it is drawn
+    const QList<QImage> images = QtConcurrent::blockingMapped(
+        missing, [bounds](const QByteArray& bytes) { return in_surface_format(decode(bytes, bounds)); });
+    for (qsizetype i = 0; i < missing.size(); ++i) keep_picture(PictureKey{missing[i], bounds}, images[i]);
+}
+
+// A picture view's cell: room for the picture and two lines of caption under it.
+QSize grid_for(QSize picture_size)
+{
+    if (picture_size.isEmpty()) return {};
+    return QSize(std::max(picture_size.width() + 16, 110), picture_size.height() + 44);
 }
 
 // Tool tips read markup; an item's caption is shown as typed, blanks included.
@@ -274,7 +321,11 @@ ListView::ListView(QWidget* parent, QRect place, int view_setting)
     });
 }
 
-ListView::~ListView() = default;
+ListView::~ListView()
+{
+    // The decoding threads must not outlive what the program's end takes away.
+    for (Decoding& pending : decoding_) pending.image.waitForFinished();
+}
 
 void ListView::add_pending_rows() const
 {
@@ -387,11 +438,59 @@ void ListView::set_image_group(const ImageGroup& group)
     group_ = group;
     if (report_) return;
     if (resized) {
-        // Room for the picture and two lines of caption under it.
         pictures_->setIconSize(group_.size);
-        pictures_->setGridSize(QSize(std::max(group_.size.width() + 16, 110), group_.size.height() + 44));
+        pictures_->setGridSize(grid_for(group_.size));
     }
     pictures_->viewport()->update();
+}
+
+int ListView::items_shown_first(QSize picture_size, int items) const
+{
+    const QSize grid = grid_for(picture_size);
+    if (report_ || grid.isEmpty()) return 0;
+    // Every row that shows at least in part, each as wide as the view; a scroll bar takes its
+    // width from them where the rows of items reach past the view.
+    const QSize area = pictures_->maximumViewportSize();
+    const int rows = (area.height() + grid.height() - 1) / grid.height();
+    int columns = std::max(1, area.width() / grid.width());
+    if ((items + columns - 1) / columns * grid.height() + pictures_->spacing() > area.height()) {
+        const int bar = pictures_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                        pictures_->verticalScrollBar());
+        columns = std::max(1, (area.width() - bar) / grid.width());
+    }
+    return std::min(items, columns * rows);
+}
+
+namespace {
+
+// Decoding ahead leaves a core to the window thread, which goes on reading and painting meanwhile.
+QThreadPool& ahead_pool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+} // namespace
+
+void ListView::decode_ahead(const QByteArray& picture, QSize size)
+{
+    if (report_ || picture.isEmpty() || picture_cache().contains(PictureKey{picture, size})) return;
+    for (const Decoding& pending : std::as_const(decoding_))
+        if (pending.size == size && pending.picture == picture) return;
+    decoding_.append(
+        {picture, size,
+         QtConcurrent::run(&ahead_pool(), [picture, size] { return in_surface_format(decode(picture, size)); })});
+}
+
+void ListView::keep_decoded_ahead() const
+{
+    for (Decoding& pending : decoding_) keep_picture(PictureKey{pending.picture, pending.size}, pending.image.result());
+    decoding_.clear();
 }
 
 int ListView::item_image_index(int row) const
@@ -402,6 +501,7 @@ int ListView::item_image_index(int row) const
 
 QImage ListView::item_picture(int row) const
 {
+    keep_decoded_ahead();
     const int index = item_image_index(row);
     if (index < 0 || index >= group_.pictures.size()) return {};
     return scaled_picture(group_.pictures[index], group_.size);
@@ -426,9 +526,38 @@ QRect ListView::item_rect(int row) const
     return QRect(view()->viewport()->mapTo(this, rect.topLeft()), rect.size());
 }
 
+void ListView::cache_pictures_in(QRect area) const
+{
+    // Every item the paint draws lies under one of these points: they stand no farther apart
+    // than the cells the items fill. An item missed is decoded where it is drawn.
+    keep_decoded_ahead();
+    const QSize grid = pictures_->gridSize();
+    if (grid.isEmpty() || group_.pictures.isEmpty()) return;
+    const int step_x = grid.width();
+    const int step_y = grid.height();
+    QList<int> rows;
+    for (int y = area.top();; y = std::min(y + step_y, area.bottom())) {
+        for (int x = area.left();; x = std::min(x + step_x, area.right())) {
+            const int row = pictures_->indexAt(QPoint(x, y)).row();
+            if (row >= 0 && !rows.contains(row)) rows.append(row);
+            if (x == area.right()) break;
+        }
+        if (y == area.bottom()) break;
+    }
+    QList<QByteArray> pictures;
+    for (const int row : rows) {
+        const int index = item_image_index(row);
+        if (index >= 0 && index < group_.pictures.size()) pictures.append(group_.pictures[index]);
+    }
+    cache_pictures(pictures, group_.size);
+}
+
 bool ListView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint) add_pending_rows();
+    if (event->type() == QEvent::Paint) {
+        add_pending_rows();
+        if (!report_) cache_pictures_in(static_cast<QPaintEvent*>(event)->rect());
+    }
     if (watched == view()->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::RightButton) {

@@ -2,6 +2,7 @@
 // List views (picture views and the report view) and the image groups they show.
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -53,6 +54,12 @@ public:
     void set_current_index(int row);
     // The list keeps its own copy of the group.
     void set_image_group(const ImageGroup& group);
+    // Picture views: how many of that many items with pictures of that size show at once from the
+    // top, a row shown in part included.
+    int items_shown_first(QSize picture_size, int items) const;
+    // Picture views: starts decoding, on another core, a picture that an item shown first shows
+    // at that size, so that it is ready by the first paint; the list may be filling meanwhile.
+    void decode_ahead(const QByteArray& picture, QSize size);
     const ImageGroup& image_group() const { return group_; }
     // What the item at `row` shows: the group's picture at its image index, scaled; null when none.
     QImage item_picture(int row) const;
@@ -74,6 +81,10 @@ private:
     class ReportModel;
     // Report view: shows the rows added since in one go.
     void add_pending_rows() const;
+    // Picture views: decodes the pictures of the items that a paint of `area` draws, side by side.
+    void cache_pictures_in(QRect area) const;
+    // Takes what decode_ahead decoded into the picture cache, waiting for it.
+    void keep_decoded_ahead() const;
 
     bool report_;
     ImageGroup group_;
@@ -82,6 +93,13 @@ private:
     // view, which gets them in one go (added one by one, each item would be announced and laid
     // out on its own, most of filling a long list).
     QList<int> image_indexes_;
+    // Pictures being decoded ahead.
+    struct Decoding {
+        QByteArray picture;
+        QSize size;
+        QFuture<QImage> image;
+    };
+    mutable QList<Decoding> decoding_;
     mutable QStringList pending_captions_;
     QTreeView* report_view_ = nullptr;
     // The report view's cell texts by row, as set; rows added are shown in one go, when the
