@@ -2,12 +2,15 @@
 // order table), until it is exposed and painted; the board search and restore on 1000 of them.
 // Floor: the same rows read with bare SQLite, the pictures that the board shows in its visible
 // area decoded and scaled to its 100 x 100, and an empty window of the same size shown and painted.
+// For reference, the same floor decoding those pictures side by side on every core, as the board
+// does.
 
 #include <sqlite3.h>
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentMap>
 #include <map>
 #include <memory>
 
@@ -99,14 +102,19 @@ QImage decode_scaled(const QByteArray& picture, QSize bounds)
     return reader.read();
 }
 
+// How the floor decodes the pictures in view: one after another on this thread, or for reference
+// side by side on every core (the board decodes them on several cores while it reads its rows).
+enum class Decoding { Serial, Parallel };
+
 // Floor: every row read with bare SQLite on a connection of its own, as the program's start has it.
-void read_rows(const QString& path, int decode_first)
+void read_rows(const QString& path, int decode_first, Decoding decoding)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "SELECT \"座子图片\", \"座子名称\", \"座子编号\" FROM \"座子\" ORDER BY rowid", -1, &select,
                        nullptr);
+    QList<QByteArray> in_view;
     for (int row = 0; sqlite3_step(select) == SQLITE_ROW; ++row) {
         QByteArray picture(static_cast<const char*>(sqlite3_column_blob(select, 0)), sqlite3_column_bytes(select, 0));
         QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)),
@@ -115,22 +123,40 @@ void read_rows(const QString& path, int decode_first)
                                            sqlite3_column_bytes(select, 2));
         benchmark::DoNotOptimize(name);
         benchmark::DoNotOptimize(number);
-        if (row < decode_first) {
+        if (row >= decode_first) continue;
+        if (decoding == Decoding::Parallel) {
+            in_view.append(picture);
+        } else {
             QImage image = decode_scaled(picture, QSize(100, 100));
             benchmark::DoNotOptimize(image);
         }
     }
     sqlite3_finalize(select);
     sqlite3_close_v2(db);
+    if (!in_view.isEmpty()) {
+        QList<QImage> images =
+            QtConcurrent::blockingMapped(in_view, [](const QByteArray& picture) { return decode_scaled(picture, QSize(100, 100)); });
+        benchmark::DoNotOptimize(images);
+    }
+}
+
+void time_floor(benchmark::State& state, Decoding decoding)
+{
+    SeatDatabase& database = seats(int(state.range(0)));
+    for (auto _ : state) {
+        read_rows(database.dir.database(), database.rows_in_view, decoding);
+        time_empty_window(state, database.window_size);
+    }
 }
 
 void BM_main_window_floor(benchmark::State& state)
 {
-    SeatDatabase& database = seats(int(state.range(0)));
-    for (auto _ : state) {
-        read_rows(database.dir.database(), database.rows_in_view);
-        time_empty_window(state, database.window_size);
-    }
+    time_floor(state, Decoding::Serial);
+}
+
+void BM_main_window_floor_parallel_decode(benchmark::State& state)
+{
+    time_floor(state, Decoding::Parallel);
 }
 
 // The board's search for the last table (the longest scan of board and table) and the restore.
@@ -207,6 +233,8 @@ BENCHMARK(BM_main_window)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMil
     ->Repetitions(9);
 BENCHMARK(BM_main_window_floor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
     ->Repetitions(9);
+BENCHMARK(BM_main_window_floor_parallel_decode)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3)->Repetitions(9);
 // Argument 0: the board's rows as read before; 1: after a save by another program.
 BENCHMARK(BM_board_search_hit)->ArgName("after_save")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)
     ->Repetitions(9);
@@ -223,6 +251,12 @@ int main(int argc, char** argv)
             {"BM_main_window/100", "BM_main_window_floor/100", 1.5, "main window / floor, 100 tables"},
             {"BM_main_window/1000", "BM_main_window_floor/1000", 1.5, "main window / floor, 1000 tables"},
             {"BM_main_window/10000", "BM_main_window_floor/10000", 1.5, "main window / floor, 10000 tables"},
+            {"BM_main_window/100", "BM_main_window_floor_parallel_decode/100", 0,
+             "main window / floor decoding on every core, 100 tables", true},
+            {"BM_main_window/1000", "BM_main_window_floor_parallel_decode/1000", 0,
+             "main window / floor decoding on every core, 1000 tables", true},
+            {"BM_main_window/10000", "BM_main_window_floor_parallel_decode/10000", 0,
+             "main window / floor decoding on every core, 10000 tables", true},
         },
         {
             {"BM_board_search_hit/after_save:0", 30, "board search hit, 1000 tables"},
