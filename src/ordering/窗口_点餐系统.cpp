@@ -251,20 +251,22 @@ QString 窗口_点餐系统::step_counter(int step)
     return text;
 }
 
-void 窗口_点餐系统::update_order_row(const QString& counter)
+void 窗口_点餐系统::update_order_row(QList<OrderLine>& lines, const QString& counter)
 {
     const QString name = 透明_名称->caption();
-    const int rows = 超级列表框_已选餐->GetItemCount();
-    for (int row = 0; row < rows; ++row) {
-        if (超级列表框_已选餐->GetItemText(row, 0) == name) {
-            超级列表框_已选餐->SetItemText(row, 2, counter);
+    for (qsizetype row = 0; row < lines.size(); ++row) {
+        if (lines[row].name == name) {
+            超级列表框_已选餐->SetItemText(int(row), 2, counter);
+            lines[row].quantity = counter;
             return;
         }
     }
+    const QString price = 透明_价格->caption();
     const int row = 超级列表框_已选餐->InsertItem();
     超级列表框_已选餐->SetItemText(row, 0, name);
-    超级列表框_已选餐->SetItemText(row, 1, 透明_价格->caption());
+    超级列表框_已选餐->SetItemText(row, 1, price);
     超级列表框_已选餐->SetItemText(row, 2, counter);
+    lines.append({name, price, counter});
 }
 
 void 窗口_点餐系统::show_order_total(const QList<OrderLine>& lines)
@@ -291,19 +293,17 @@ void 窗口_点餐系统::按钮_加_clicked()
         MessageBox(QStringLiteral("请你安息查询"));
         return;
     }
-    bool updated = false;
+    // The list is read out once, for the row update, the amount and the store.
+    QList<OrderLine> lines = order_lines(*超级列表框_已选餐);
     if (!编辑框_编号->content().isEmpty() && 透明_名称->caption() != kNoDish) {
         if (数据库连接1.Open(db_path, QString()) == 1) {
             记录集1.SetConnection(数据库连接1);
-            update_order_row(step_counter(+1));
-            updated = true;
+            update_order_row(lines, step_counter(+1));
+            show_order_total(lines);
         }
     } else {
         MessageBox(QStringLiteral("编号不能为空"));
     }
-    // The list is read out once, for the amount and for the store.
-    const QList<OrderLine> lines = order_lines(*超级列表框_已选餐);
-    if (updated) show_order_total(lines);
     store_order_list(lines);
 }
 
@@ -334,8 +334,8 @@ void 窗口_点餐系统::按钮_简_clicked()
         MessageBox(QStringLiteral("数量已经 =0了，此操作无效"));
         return;
     }
-    update_order_row(step_counter(-1));
-    const QList<OrderLine> lines = order_lines(*超级列表框_已选餐);
+    QList<OrderLine> lines = order_lines(*超级列表框_已选餐);
+    update_order_row(lines, step_counter(-1));
     show_order_total(lines);
     // Stored at once, so the lowered quantity outlives the window.
     store_order_list(lines);

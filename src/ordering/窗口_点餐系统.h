@@ -64,7 +64,9 @@ private:
     void fill_category_list();
     // Appends the rows of the open order table to the order list; gives the loaded amount.
     int32_t append_order_rows();
-    void update_order_row(const QString& counter);
+    // Sets the picked dish's quantity in the order list and in `lines`, the list as read out
+    // before; a dish not ordered yet gets a new row in both.
+    void update_order_row(QList<OrderLine>& lines, const QString& counter);
     void show_order_total(const QList<OrderLine>& lines);
     void store_order_list(const QList<OrderLine>& lines);
     // The counter's value moved by `step`, written back as decimal text.

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionGroupBox>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTextBoundaryFinder>
@@ -355,6 +356,29 @@ void GroupBox::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) emit left_button_down();
     else QGroupBox::mousePressEvent(event);
+}
+
+void GroupBox::paintEvent(QPaintEvent*)
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const qreal ratio = devicePixelRatioF();
+    const Look look{size(), option.state, option.text, font(), option.palette.cacheKey(), ratio, style()};
+    if (drawn_.isNull() || !(look_ == look)) {
+        drawn_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        drawn_.setDevicePixelRatio(ratio);
+        drawn_.fill(Qt::transparent);
+        // Set up as a painter on the box itself would be.
+        QPainter painter(&drawn_);
+        painter.setPen(QPen(palette().brush(foregroundRole()), 1));
+        painter.setBackground(palette().brush(backgroundRole()));
+        painter.setFont(font());
+        painter.setLayoutDirection(layoutDirection());
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+        look_ = look;
+    }
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), drawn_);
 }
 
 TabControl::TabControl(QWidget* parent, QRect place) : QWidget(parent), bar_(new QTabBar(this))

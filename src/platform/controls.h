@@ -4,11 +4,13 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QWidget>
 #include <initializer_list>
@@ -28,7 +30,11 @@ class EditBox : public QLineEdit {
 public:
     EditBox(QWidget* parent, QRect place, const QString& content = {});
     QString content() const { return text(); }
-    void set_content(const QString& content) { setText(content); }
+    // The same text again changes nothing and is not laid out again.
+    void set_content(const QString& content)
+    {
+        if (content != text()) setText(content);
+    }
 signals:
     void content_changed();
 };
@@ -165,6 +171,8 @@ signals:
     void selection_changed();
 };
 
+// Its frame and title are drawn once per look and kept: a press on any unit inside repaints
+// the box beneath it, and the style draws the frame slowly.
 class GroupBox : public QGroupBox {
     Q_OBJECT
 public:
@@ -174,6 +182,21 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Look {
+        QSize size;
+        QStyle::State state;
+        QString title;
+        QFont font;
+        qint64 palette = 0;
+        qreal pixel_ratio = 0;
+        const QStyle* style = nullptr;
+        bool operator==(const Look&) const = default;
+    };
+    Look look_ = {};
+    QImage drawn_;
 };
 
 // Tabs along the top; each page covers the whole control, so that its units are placed
