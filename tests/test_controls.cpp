@@ -1,8 +1,13 @@
-// The controls' own layout rules: the label's character cells, tab pages and status bars.
+// The controls' own layout rules: the label's character cells, tab pages and status bars; the
+// group box's kept look.
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include "controls.h"
 
@@ -151,5 +156,71 @@ TEST(StatusBar, LiesAlongTheBottomEdgeAtFullWidthOverWhatLiesThere)
     window.resize(800, 600);
     EXPECT_EQ(bar.geometry(), QRect(0, 580, 800, 20));
 }
+
+// The largest difference of one colour channel between two pictures of the same size.
+int largest_difference(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+struct GroupBoxChange {
+    const char* name;
+    std::function<void(QWidget&)> change;
+};
+
+class GroupBoxLook : public ::testing::TestWithParam<GroupBoxChange> {};
+
+// A box drawn once and then changed shows what a box made in the changed state shows, as the
+// style draws it (blending may round a channel by one).
+TEST_P(GroupBoxLook, FollowsEachChange)
+{
+    QWidget window;
+    window.resize(300, 300);
+    GroupBox changed(&window, QRect(10, 10, 200, 150), QStringLiteral("点餐"));
+    GroupBox fresh(&window, QRect(10, 10, 200, 150), QStringLiteral("点餐"));
+    QGroupBox styled(QStringLiteral("点餐"), &window);
+    styled.setGeometry(10, 10, 200, 150);
+    window.show();
+    const QImage before = changed.grab().toImage();
+    GetParam().change(changed);
+    GetParam().change(fresh);
+    GetParam().change(styled);
+    const QImage after = changed.grab().toImage();
+    ASSERT_EQ(after.size(), fresh.grab().size());
+    EXPECT_GT(before.size() == after.size() ? largest_difference(before, after) : 255, 1);
+    EXPECT_LE(largest_difference(after, fresh.grab().toImage()), 1);
+    EXPECT_LE(largest_difference(after, styled.grab().toImage()), 1);
+}
+
+void retitle(QWidget& box)
+{
+    static_cast<QGroupBox&>(box).setTitle(QStringLiteral("已点餐"));
+}
+
+void enlarge_font(QWidget& box)
+{
+    QFont font = box.font();
+    font.setPixelSize(20);
+    box.setFont(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, GroupBoxLook,
+    ::testing::Values(GroupBoxChange{"Title", retitle},
+                      GroupBoxChange{"Size", [](QWidget& box) { box.resize(240, 120); }},
+                      GroupBoxChange{"Disabled", [](QWidget& box) { box.setEnabled(false); }},
+                      GroupBoxChange{"Font", enlarge_font}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
