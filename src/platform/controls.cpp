@@ -169,23 +169,37 @@ TransparentLabel::TransparentLabel(QWidget* parent, QRect place, const QString& 
 
 QList<LabelLine> TransparentLabel::text_lines() const
 {
-    const LayoutKey key{text(), font(), size(), wordWrap()};
-    if (!laid_out_ || !(laid_out_->key == key)) laid_out_ = LaidOut{key, lay_out()};
-    return laid_out_->lines;
+    return laid_out().lines;
 }
 
-QList<LabelLine> TransparentLabel::lay_out() const
+const TransparentLabel::LaidOut& TransparentLabel::laid_out() const
 {
-    const QFont face = cell_font(font());
-    const QFontMetricsF metrics(face);
-    const int height = character_height(face);
+    const LayoutKey key{text(), font(), size(), wordWrap()};
+    if (!laid_out_ || !(laid_out_->key == key)) laid_out_ = lay_out();
+    return *laid_out_;
+}
+
+const TransparentLabel::Measures& TransparentLabel::measures() const
+{
+    if (!measures_ || measures_->font != font()) {
+        const QFont face = cell_font(font());
+        const int height = character_height(face);
+        measures_ = Measures{font(), face, height, baseline_in_cell(QFontMetricsF(face), height), {}};
+    }
+    return *measures_;
+}
+
+TransparentLabel::LaidOut TransparentLabel::lay_out() const
+{
+    const Measures& measured = measures();
+    std::optional<QFontMetricsF> metrics; // made for the first character not measured yet
+    const int height = measured.height;
+    const int baseline = measured.baseline;
     const QStringList paragraphs = paragraphs_of(text());
-    const int baseline = baseline_in_cell(metrics, height);
     const int width_in_halves = width() * 2 / height;
 
-    QList<LabelLine> lines;
-    // Ink and advance of each distinct character, measured once.
-    QHash<QString, std::pair<QRectF, qreal>> measured;
+    LaidOut laid_out{{text(), font(), size(), wordWrap()}, {}, {}};
+    QList<LabelLine>& lines = laid_out.lines;
     for (const QString& paragraph : paragraphs) {
         const QStringList characters = characters_of(paragraph);
         for (const auto& [start, end] : break_paragraph(characters, width_in_halves, wordWrap())) {
@@ -198,10 +212,12 @@ QList<LabelLine> TransparentLabel::lay_out() const
                 const int right = (halves + cell_halves) * height / 2;
                 halves += cell_halves;
                 LabelGlyph glyph{character, QRect(left, 0, right - left, height), QRect()};
-                auto known = measured.constFind(character);
-                if (known == measured.cend())
-                    known = measured.insert(character, {metrics.tightBoundingRect(character),
-                                                        metrics.horizontalAdvance(character)});
+                auto known = measured.characters.constFind(character);
+                if (known == measured.characters.cend()) {
+                    if (!metrics) metrics.emplace(measured.face);
+                    known = measures_->characters.insert(
+                        character, {metrics->tightBoundingRect(character), metrics->horizontalAdvance(character)});
+                }
                 const auto& [ink, advance] = *known;
                 if (ink.width() > 0 && ink.height() > 0) {
                     const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
@@ -211,6 +227,7 @@ QList<LabelLine> TransparentLabel::lay_out() const
                 }
                 line.text += character;
                 line.glyphs.append(glyph);
+                laid_out.advances.append(advance);
             }
             lines.append(line);
         }
@@ -225,25 +242,25 @@ QList<LabelLine> TransparentLabel::lay_out() const
             if (!glyph.ink.isNull()) glyph.ink.translate(0, y);
         }
     }
-    return lines;
+    return laid_out;
 }
 
 void TransparentLabel::paintEvent(QPaintEvent*)
 {
-    const QFont face = cell_font(font());
-    const QFontMetricsF metrics(face);
-    const int height = character_height(face);
-    const int baseline = baseline_in_cell(metrics, height);
+    const LaidOut& shown = laid_out();
+    const Measures& measured = measures();
     QPainter painter(this);
-    painter.setFont(face);
+    painter.setFont(measured.face);
     painter.setPen(palette().color(QPalette::WindowText));
-    for (const LabelLine& line : text_lines()) {
+    qsizetype next = 0;
+    for (const LabelLine& line : shown.lines) {
         for (const LabelGlyph& glyph : line.glyphs) {
+            const qreal advance = shown.advances[next++];
             if (glyph.ink.isNull() || !glyph.cell.intersects(rect())) continue;
-            const qreal advance = metrics.horizontalAdvance(glyph.text);
             const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
             painter.save();
-            painter.translate(glyph.cell.left() + (glyph.cell.width() - advance * scale) / 2, glyph.cell.top() + baseline);
+            painter.translate(glyph.cell.left() + (glyph.cell.width() - advance * scale) / 2,
+                              glyph.cell.top() + measured.baseline);
             painter.scale(scale, 1.0);
             painter.drawText(QPointF(0, 0), glyph.text);
             painter.restore();

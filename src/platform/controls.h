@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,11 +104,25 @@ private:
     struct LaidOut {
         LayoutKey key;
         QList<LabelLine> lines;
+        QList<qreal> advances; // of each glyph, in line order
     };
-    QList<LabelLine> lay_out() const;
+    // The drawing face of one font, its baseline in a cell and each character's ink and advance,
+    // measured when first shown: a label whose text changes at every press (an amount) measures
+    // only the characters it has not shown before.
+    struct Measures {
+        QFont font;
+        QFont face;
+        int height = 0;
+        int baseline = 0;
+        QHash<QString, std::pair<QRectF, qreal>> characters;
+    };
+    const LaidOut& laid_out() const;
+    LaidOut lay_out() const;
+    const Measures& measures() const;
 
     // Laid out again only when the text, the font, the size or the wrapping has changed.
     mutable std::optional<LaidOut> laid_out_;
+    mutable std::optional<Measures> measures_;
 };
 
 // An image button: its normal picture, and its highlighted one while the pointer is over it.
