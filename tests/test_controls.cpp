@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -112,6 +113,49 @@ TEST(TransparentLabel, CentresOneLineThatDoesNotWrapAndStartsOtherTextAtTheTop)
     empty.setFont(font_of_height(12));
     ASSERT_EQ(empty.text_lines().size(), 1);
     EXPECT_EQ(empty.text_lines().first().box, QRect(0, 2, 100, 12));
+}
+
+// The label's pixels where it differs from the same place without it.
+QRegion drawn_pixels(const QString& text, int height, QRect place, QList<LabelLine>& lines)
+{
+    QWidget window;
+    window.resize(place.right() + 10, place.bottom() + 10);
+    TransparentLabel label(&window, place, text);
+    label.setFont(font_of_height(height));
+    window.show();
+    const QImage with_label = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    label.hide();
+    const QImage without = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    lines = label.text_lines();
+    QRegion drawn;
+    for (int y = 0; y < with_label.height(); ++y)
+        for (int x = 0; x < with_label.width(); ++x)
+            if (with_label.pixel(x, y) != without.pixel(x, y)) drawn += QRect(x - place.x(), y - place.y(), 1, 1);
+    return drawn;
+}
+
+// Each glyph is drawn where its ink was measured, narrowed ASCII glyphs and a second line included;
+// nothing is drawn elsewhere (edges may blend one pixel further).
+TEST(TransparentLabel, DrawsEachGlyphWhereItsInkLies)
+{
+    for (const auto& [text, height] : {std::pair{QStringLiteral("付款金额;51004元"), 12},
+                                       std::pair{QStringLiteral("名称；\r\nAbc 9"), 12},
+                                       std::pair{QStringLiteral("51004元"), 35}}) {
+        SCOPED_TRACE(text.toStdString());
+        QList<LabelLine> lines;
+        const QRegion drawn = drawn_pixels(text, height, QRect(5, 5, 240, 60), lines);
+        QRegion inked;
+        for (const LabelLine& line : lines) {
+            for (const LabelGlyph& glyph : line.glyphs) {
+                if (glyph.ink.isNull()) continue;
+                EXPECT_FALSE(drawn.intersected(glyph.ink).isEmpty()) << glyph.text.toStdString();
+                inked += glyph.ink.adjusted(-1, -1, 1, 1);
+            }
+        }
+        EXPECT_FALSE(drawn.isEmpty());
+        EXPECT_TRUE(drawn.subtracted(inked).isEmpty()) << drawn.subtracted(inked).boundingRect().x() << ","
+                                                       << drawn.subtracted(inked).boundingRect().y();
+    }
 }
 
 TEST(TransparentLabel, ShowsMarkupAsTypedCharacters)

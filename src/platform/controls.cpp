@@ -8,6 +8,7 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include "list_view.h"
 
@@ -184,7 +185,7 @@ const TransparentLabel::Measures& TransparentLabel::measures() const
     if (!measures_ || measures_->font != font()) {
         const QFont face = cell_font(font());
         const int height = character_height(face);
-        measures_ = Measures{font(), face, height, baseline_in_cell(QFontMetricsF(face), height), {}};
+        measures_ = Measures{font(), face, height, baseline_in_cell(QFontMetricsF(face), height), {}, {}};
     }
     return *measures_;
 }
@@ -245,6 +246,27 @@ TransparentLabel::LaidOut TransparentLabel::lay_out() const
     return laid_out;
 }
 
+const QList<QGlyphRun>& TransparentLabel::glyph_runs(const QString& character) const
+{
+    const Measures& measured = measures();
+    auto known = measured.glyphs.constFind(character);
+    if (known == measured.glyphs.cend()) {
+        // Shaped as drawing the text would shape it, once per character instead of at every paint.
+        QTextLayout layout(character, measured.face);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        QList<QGlyphRun> runs = layout.glyphRuns();
+        for (QGlyphRun& run : runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions) position.ry() -= line.ascent();
+            run.setPositions(positions);
+        }
+        known = measures_->glyphs.insert(character, runs);
+    }
+    return *known;
+}
+
 void TransparentLabel::paintEvent(QPaintEvent*)
 {
     const LaidOut& shown = laid_out();
@@ -262,7 +284,7 @@ void TransparentLabel::paintEvent(QPaintEvent*)
             painter.translate(glyph.cell.left() + (glyph.cell.width() - advance * scale) / 2,
                               glyph.cell.top() + measured.baseline);
             painter.scale(scale, 1.0);
-            painter.drawText(QPointF(0, 0), glyph.text);
+            for (const QGlyphRun& run : glyph_runs(glyph.text)) painter.drawGlyphRun(QPointF(0, 0), run);
             painter.restore();
         }
     }

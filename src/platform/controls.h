@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
@@ -115,10 +116,13 @@ private:
         int height = 0;
         int baseline = 0;
         QHash<QString, std::pair<QRectF, qreal>> characters;
+        // Each character's glyphs as shaped once, placed on the baseline at 0.
+        QHash<QString, QList<QGlyphRun>> glyphs;
     };
     const LaidOut& laid_out() const;
     LaidOut lay_out() const;
     const Measures& measures() const;
+    const QList<QGlyphRun>& glyph_runs(const QString& character) const;
 
     // Laid out again only when the text, the font, the size or the wrapping has changed.
     mutable std::optional<LaidOut> laid_out_;
