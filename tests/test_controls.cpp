@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPushButton>
 #include <QRegion>
 #include <QWidget>
 #include <algorithm>
@@ -218,33 +219,62 @@ int largest_difference(const QImage& a, const QImage& b)
     return largest;
 }
 
-struct GroupBoxChange {
+// A unit of ours and the same unit as the style draws it, both made in one state.
+struct LookCase {
     const char* name;
+    std::function<QWidget*(QWidget&)> ours;
+    std::function<QWidget*(QWidget&)> styled;
     std::function<void(QWidget&)> change;
 };
 
-class GroupBoxLook : public ::testing::TestWithParam<GroupBoxChange> {};
+class KeptLook : public ::testing::TestWithParam<LookCase> {};
 
-// A box drawn once and then changed shows what a box made in the changed state shows, as the
+// A unit drawn once and then changed shows what one made in the changed state shows, as the
 // style draws it (blending may round a channel by one).
-TEST_P(GroupBoxLook, FollowsEachChange)
+TEST_P(KeptLook, FollowsEachChange)
 {
     QWidget window;
     window.resize(300, 300);
-    GroupBox changed(&window, QRect(10, 10, 200, 150), QStringLiteral("点餐"));
-    GroupBox fresh(&window, QRect(10, 10, 200, 150), QStringLiteral("点餐"));
-    QGroupBox styled(QStringLiteral("点餐"), &window);
-    styled.setGeometry(10, 10, 200, 150);
+    QWidget* changed = GetParam().ours(window);
+    QWidget* fresh = GetParam().ours(window);
+    QWidget* styled = GetParam().styled(window);
     window.show();
-    const QImage before = changed.grab().toImage();
-    GetParam().change(changed);
-    GetParam().change(fresh);
-    GetParam().change(styled);
-    const QImage after = changed.grab().toImage();
-    ASSERT_EQ(after.size(), fresh.grab().size());
+    const QImage before = changed->grab().toImage();
+    for (QWidget* unit : {changed, fresh, styled}) GetParam().change(*unit);
+    const QImage after = changed->grab().toImage();
+    ASSERT_EQ(after.size(), fresh->grab().size());
     EXPECT_GT(before.size() == after.size() ? largest_difference(before, after) : 255, 1);
-    EXPECT_LE(largest_difference(after, fresh.grab().toImage()), 1);
-    EXPECT_LE(largest_difference(after, styled.grab().toImage()), 1);
+    EXPECT_LE(largest_difference(after, fresh->grab().toImage()), 1);
+    EXPECT_LE(largest_difference(after, styled->grab().toImage()), 1);
+    // Back to the first state: the kept look is drawn again as it was.
+    if (auto* button = qobject_cast<QAbstractButton*>(changed); button && button->isDown()) {
+        button->setDown(false);
+        EXPECT_EQ(largest_difference(before, changed->grab().toImage()), 0);
+    }
+}
+
+QWidget* group_box(QWidget& window)
+{
+    return new GroupBox(&window, QRect(10, 10, 200, 150), QStringLiteral("点餐"));
+}
+
+QWidget* styled_group_box(QWidget& window)
+{
+    auto* box = new QGroupBox(QStringLiteral("点餐"), &window);
+    box->setGeometry(10, 10, 200, 150);
+    return box;
+}
+
+QWidget* button(QWidget& window)
+{
+    return new Button(&window, QRect(10, 10, 72, 24), QStringLiteral("查询"));
+}
+
+QWidget* styled_button(QWidget& window)
+{
+    auto* button = new QPushButton(QStringLiteral("查询"), &window);
+    button->setGeometry(10, 10, 72, 24);
+    return button;
 }
 
 void retitle(QWidget& box)
@@ -252,19 +282,29 @@ void retitle(QWidget& box)
     static_cast<QGroupBox&>(box).setTitle(QStringLiteral("已点餐"));
 }
 
-void enlarge_font(QWidget& box)
+void enlarge_font(QWidget& unit)
 {
-    QFont font = box.font();
+    QFont font = unit.font();
     font.setPixelSize(20);
-    box.setFont(font);
+    unit.setFont(font);
+}
+
+void disable(QWidget& unit)
+{
+    unit.setEnabled(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Changes, GroupBoxLook,
-    ::testing::Values(GroupBoxChange{"Title", retitle},
-                      GroupBoxChange{"Size", [](QWidget& box) { box.resize(240, 120); }},
-                      GroupBoxChange{"Disabled", [](QWidget& box) { box.setEnabled(false); }},
-                      GroupBoxChange{"Font", enlarge_font}),
+    Changes, KeptLook,
+    ::testing::Values(LookCase{"GroupBoxTitle", group_box, styled_group_box, retitle},
+                      LookCase{"GroupBoxSize", group_box, styled_group_box, [](QWidget& box) { box.resize(240, 120); }},
+                      LookCase{"GroupBoxDisabled", group_box, styled_group_box, disable},
+                      LookCase{"GroupBoxFont", group_box, styled_group_box, enlarge_font},
+                      LookCase{"ButtonDown", button, styled_button,
+                               [](QWidget& unit) { static_cast<QAbstractButton&>(unit).setDown(true); }},
+                      LookCase{"ButtonCaption", button, styled_button,
+                               [](QWidget& unit) { static_cast<QAbstractButton&>(unit).setText(QStringLiteral("+")); }},
+                      LookCase{"ButtonDisabled", button, styled_button, disable}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,11 +4,13 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <algorithm>
 
 #include "list_view.h"
 
@@ -330,9 +332,47 @@ void GraphicButton::leaveEvent(QEvent* event)
     update();
 }
 
+KeptLooks::Look KeptLooks::look_of(const QWidget& widget, const QStyleOption& option, const QString& text,
+                                   int features)
+{
+    return Look{widget.size(), option.state, features, text, widget.font(), option.palette.cacheKey(),
+                widget.devicePixelRatioF(), widget.style()};
+}
+
+void KeptLooks::paint(QWidget& widget, const Look& look, const std::function<void(QPainter&)>& draw)
+{
+    // A pressed button and a focused one take a few looks by turns; more are not kept.
+    constexpr qsizetype kept_at_most = 4;
+    auto found = std::find_if(kept_.begin(), kept_.end(), [&look](const auto& kept) { return kept.first == look; });
+    if (found == kept_.end()) {
+        QImage image((QSizeF(look.size) * look.pixel_ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(look.pixel_ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setPen(QPen(widget.palette().brush(widget.foregroundRole()), 1));
+        painter.setBackground(widget.palette().brush(widget.backgroundRole()));
+        painter.setFont(widget.font());
+        painter.setLayoutDirection(widget.layoutDirection());
+        draw(painter);
+        painter.end();
+        if (kept_.size() == kept_at_most) kept_.removeLast();
+        kept_.prepend({look, image});
+        found = kept_.begin();
+    }
+    QPainter(&widget).drawImage(QPoint(0, 0), found->second);
+}
+
 Button::Button(QWidget* parent, QRect place, const QString& caption) : QPushButton(caption, parent)
 {
     setGeometry(place);
+}
+
+void Button::paintEvent(QPaintEvent*)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    looks_.paint(*this, KeptLooks::look_of(*this, option, option.text, int(option.features)),
+                 [&](QPainter& painter) { style()->drawControl(QStyle::CE_PushButton, &option, &painter, this); });
 }
 
 RadioBox::RadioBox(QWidget* parent, QRect place, const QString& caption) : QRadioButton(caption, parent)
@@ -401,23 +441,9 @@ void GroupBox::paintEvent(QPaintEvent*)
 {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    const qreal ratio = devicePixelRatioF();
-    const Look look{size(), option.state, option.text, font(), option.palette.cacheKey(), ratio, style()};
-    if (drawn_.isNull() || !(look_ == look)) {
-        drawn_ = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        drawn_.setDevicePixelRatio(ratio);
-        drawn_.fill(Qt::transparent);
-        // Set up as a painter on the box itself would be.
-        QPainter painter(&drawn_);
-        painter.setPen(QPen(palette().brush(foregroundRole()), 1));
-        painter.setBackground(palette().brush(backgroundRole()));
-        painter.setFont(font());
-        painter.setLayoutDirection(layoutDirection());
+    looks_.paint(*this, KeptLooks::look_of(*this, option, option.text, int(option.features)), [&](QPainter& painter) {
         style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
-        look_ = look;
-    }
-    QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), drawn_);
+    });
 }
 
 TabControl::TabControl(QWidget* parent, QRect place) : QWidget(parent), bar_(new QTabBar(this))

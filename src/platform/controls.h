@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -146,10 +147,39 @@ private:
     QByteArray highlighted_;
 };
 
+// A unit's look as its style draws it, kept for the few states it takes: a press repaints the
+// unit and what lies beneath it, and the style draws slowly; a kept look is only copied.
+class KeptLooks {
+public:
+    struct Look {
+        QSize size;
+        QStyle::State state;
+        int features = 0;
+        QString text;
+        QFont font;
+        qint64 palette = 0;
+        qreal pixel_ratio = 0;
+        const QStyle* style = nullptr;
+        bool operator==(const Look&) const = default;
+    };
+    static Look look_of(const QWidget& widget, const QStyleOption& option, const QString& text, int features = 0);
+    // Draws the look that `draw` paints on a painter set up as one on `widget` is, once per look.
+    void paint(QWidget& widget, const Look& look, const std::function<void(QPainter&)>& draw);
+
+private:
+    QList<std::pair<Look, QImage>> kept_; // the latest first
+};
+
 class Button : public QPushButton {
     Q_OBJECT
 public:
     Button(QWidget* parent, QRect place, const QString& caption);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    KeptLooks looks_;
 };
 
 class RadioBox : public QRadioButton {
@@ -191,7 +221,7 @@ signals:
 };
 
 // Its frame and title are drawn once per look and kept: a press on any unit inside repaints
-// the box beneath it, and the style draws the frame slowly.
+// the box beneath it.
 class GroupBox : public QGroupBox {
     Q_OBJECT
 public:
@@ -204,18 +234,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Look {
-        QSize size;
-        QStyle::State state;
-        QString title;
-        QFont font;
-        qint64 palette = 0;
-        qreal pixel_ratio = 0;
-        const QStyle* style = nullptr;
-        bool operator==(const Look&) const = default;
-    };
-    Look look_ = {};
-    QImage drawn_;
+    KeptLooks looks_;
 };
 
 // Tabs along the top; each page covers the whole control, so that its units are placed
