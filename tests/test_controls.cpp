@@ -277,6 +277,15 @@ QWidget* styled_button(QWidget& window)
     return button;
 }
 
+// Drawn by the style at every paint before it kept its look; two of them stand for both sides.
+QWidget* tab_control(QWidget& window)
+{
+    auto* tabs = new TabControl(&window, QRect(10, 10, 224, 184));
+    tabs->add_page(QStringLiteral("普通消费"));
+    tabs->add_page(QStringLiteral("会员消费"));
+    return tabs;
+}
+
 void retitle(QWidget& box)
 {
     static_cast<QGroupBox&>(box).setTitle(QStringLiteral("已点餐"));
@@ -304,7 +313,9 @@ INSTANTIATE_TEST_SUITE_P(
                                [](QWidget& unit) { static_cast<QAbstractButton&>(unit).setDown(true); }},
                       LookCase{"ButtonCaption", button, styled_button,
                                [](QWidget& unit) { static_cast<QAbstractButton&>(unit).setText(QStringLiteral("+")); }},
-                      LookCase{"ButtonDisabled", button, styled_button, disable}),
+                      LookCase{"ButtonDisabled", button, styled_button, disable},
+                      LookCase{"TabControlSize", tab_control, tab_control, [](QWidget& tabs) { tabs.resize(160, 120); }},
+                      LookCase{"TabControlDisabled", tab_control, tab_control, disable}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

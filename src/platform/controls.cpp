@@ -333,9 +333,9 @@ void GraphicButton::leaveEvent(QEvent* event)
 }
 
 KeptLooks::Look KeptLooks::look_of(const QWidget& widget, const QStyleOption& option, const QString& text,
-                                   int features)
+                                   int features, QRect part)
 {
-    return Look{widget.size(), option.state, features, text, widget.font(), option.palette.cacheKey(),
+    return Look{widget.size(), option.state, features, part, text, widget.font(), option.palette.cacheKey(),
                 widget.devicePixelRatioF(), widget.style()};
 }
 
@@ -473,7 +473,6 @@ void TabControl::show_page(int index)
 
 void TabControl::paintEvent(QPaintEvent*)
 {
-    QStylePainter painter(this);
     QStyleOptionTabWidgetFrame frame;
     frame.initFrom(this);
     const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
@@ -482,7 +481,9 @@ void TabControl::paintEvent(QPaintEvent*)
     frame.tabBarSize = bar_->size();
     frame.tabBarRect = bar_->geometry();
     frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+    // The frame follows from the size, the tabs and the line width.
+    looks_.paint(*this, KeptLooks::look_of(*this, frame, QString(), frame.lineWidth, frame.tabBarRect),
+                 [&](QPainter& painter) { style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this); });
 }
 
 StatusBar::StatusBar(QWidget* parent, QRect place) : QWidget(parent)

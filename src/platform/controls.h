@@ -155,6 +155,7 @@ public:
         QSize size;
         QStyle::State state;
         int features = 0;
+        QRect part; // a part the look depends on, such as the tabs above a frame
         QString text;
         QFont font;
         qint64 palette = 0;
@@ -162,7 +163,8 @@ public:
         const QStyle* style = nullptr;
         bool operator==(const Look&) const = default;
     };
-    static Look look_of(const QWidget& widget, const QStyleOption& option, const QString& text, int features = 0);
+    static Look look_of(const QWidget& widget, const QStyleOption& option, const QString& text, int features = 0,
+                        QRect part = {});
     // Draws the look that `draw` paints on a painter set up as one on `widget` is, once per look.
     void paint(QWidget& widget, const Look& look, const std::function<void(QPainter&)>& draw);
 
@@ -257,6 +259,7 @@ protected:
 private:
     void show_page(int index);
 
+    KeptLooks looks_;
     QTabBar* bar_;
     QList<QWidget*> pages_;
 };
