@@ -253,28 +253,20 @@ TEST_P(KeptLook, FollowsEachChange)
     }
 }
 
-QWidget* group_box(QWidget& window)
+const QRect kLookPlace(10, 10, 160, 90);
+
+template <class Unit>
+QWidget* ours(QWidget& window)
 {
-    return new GroupBox(&window, QRect(10, 10, 200, 150), QStringLiteral("点餐"));
+    return new Unit(&window, kLookPlace, QStringLiteral("点餐"));
 }
 
-QWidget* styled_group_box(QWidget& window)
+template <class Styled>
+QWidget* styled(QWidget& window)
 {
-    auto* box = new QGroupBox(QStringLiteral("点餐"), &window);
-    box->setGeometry(10, 10, 200, 150);
-    return box;
-}
-
-QWidget* button(QWidget& window)
-{
-    return new Button(&window, QRect(10, 10, 72, 24), QStringLiteral("查询"));
-}
-
-QWidget* styled_button(QWidget& window)
-{
-    auto* button = new QPushButton(QStringLiteral("查询"), &window);
-    button->setGeometry(10, 10, 72, 24);
-    return button;
+    auto* unit = new Styled(QStringLiteral("点餐"), &window);
+    unit->setGeometry(kLookPlace);
+    return unit;
 }
 
 // Drawn by the style at every paint before it kept its look; two of them stand for both sides.
@@ -305,16 +297,18 @@ void disable(QWidget& unit)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, KeptLook,
-    ::testing::Values(LookCase{"GroupBoxTitle", group_box, styled_group_box, retitle},
-                      LookCase{"GroupBoxSize", group_box, styled_group_box, [](QWidget& box) { box.resize(240, 120); }},
-                      LookCase{"GroupBoxDisabled", group_box, styled_group_box, disable},
-                      LookCase{"GroupBoxFont", group_box, styled_group_box, enlarge_font},
-                      LookCase{"ButtonDown", button, styled_button,
+    ::testing::Values(LookCase{"GroupBoxTitle", ours<GroupBox>, styled<QGroupBox>, retitle},
+                      LookCase{"GroupBoxSize", ours<GroupBox>, styled<QGroupBox>,
+                               [](QWidget& box) { box.resize(240, 120); }},
+                      LookCase{"GroupBoxDisabled", ours<GroupBox>, styled<QGroupBox>, disable},
+                      LookCase{"GroupBoxFont", ours<GroupBox>, styled<QGroupBox>, enlarge_font},
+                      LookCase{"ButtonDown", ours<Button>, styled<QPushButton>,
                                [](QWidget& unit) { static_cast<QAbstractButton&>(unit).setDown(true); }},
-                      LookCase{"ButtonCaption", button, styled_button,
+                      LookCase{"ButtonCaption", ours<Button>, styled<QPushButton>,
                                [](QWidget& unit) { static_cast<QAbstractButton&>(unit).setText(QStringLiteral("+")); }},
-                      LookCase{"ButtonDisabled", button, styled_button, disable},
-                      LookCase{"TabControlSize", tab_control, tab_control, [](QWidget& tabs) { tabs.resize(160, 120); }},
+                      LookCase{"ButtonDisabled", ours<Button>, styled<QPushButton>, disable},
+                      LookCase{"TabControlSize", tab_control, tab_control,
+                               [](QWidget& tabs) { tabs.resize(160, 120); }},
                       LookCase{"TabControlDisabled", tab_control, tab_control, disable}),
     [](const auto& info) { return std::string(info.param.name); });
 
