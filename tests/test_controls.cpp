@@ -1,8 +1,15 @@
-// The controls' own layout rules: the label's character cells, tab pages and status bars.
+// The controls' own layout rules: the label's character cells, tab pages and status bars; the
+// group box's kept look.
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPushButton>
+#include <QRegion>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include "controls.h"
 
@@ -109,6 +116,49 @@ TEST(TransparentLabel, CentresOneLineThatDoesNotWrapAndStartsOtherTextAtTheTop)
     EXPECT_EQ(empty.text_lines().first().box, QRect(0, 2, 100, 12));
 }
 
+// The label's pixels where it differs from the same place without it.
+QRegion drawn_pixels(const QString& text, int height, QRect place, QList<LabelLine>& lines)
+{
+    QWidget window;
+    window.resize(place.right() + 10, place.bottom() + 10);
+    TransparentLabel label(&window, place, text);
+    label.setFont(font_of_height(height));
+    window.show();
+    const QImage with_label = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    label.hide();
+    const QImage without = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    lines = label.text_lines();
+    QRegion drawn;
+    for (int y = 0; y < with_label.height(); ++y)
+        for (int x = 0; x < with_label.width(); ++x)
+            if (with_label.pixel(x, y) != without.pixel(x, y)) drawn += QRect(x - place.x(), y - place.y(), 1, 1);
+    return drawn;
+}
+
+// Each glyph is drawn where its ink was measured, narrowed ASCII glyphs and a second line included;
+// nothing is drawn elsewhere (edges may blend one pixel further).
+TEST(TransparentLabel, DrawsEachGlyphWhereItsInkLies)
+{
+    for (const auto& [text, height] : {std::pair{QStringLiteral("付款金额;51004元"), 12},
+                                       std::pair{QStringLiteral("名称；\r\nAbc 9"), 12},
+                                       std::pair{QStringLiteral("51004元"), 35}}) {
+        SCOPED_TRACE(text.toStdString());
+        QList<LabelLine> lines;
+        const QRegion drawn = drawn_pixels(text, height, QRect(5, 5, 240, 60), lines);
+        QRegion inked;
+        for (const LabelLine& line : lines) {
+            for (const LabelGlyph& glyph : line.glyphs) {
+                if (glyph.ink.isNull()) continue;
+                EXPECT_FALSE(drawn.intersected(glyph.ink).isEmpty()) << glyph.text.toStdString();
+                inked += glyph.ink.adjusted(-1, -1, 1, 1);
+            }
+        }
+        EXPECT_FALSE(drawn.isEmpty());
+        EXPECT_TRUE(drawn.subtracted(inked).isEmpty()) << drawn.subtracted(inked).boundingRect().x() << ","
+                                                       << drawn.subtracted(inked).boundingRect().y();
+    }
+}
+
 TEST(TransparentLabel, ShowsMarkupAsTypedCharacters)
 {
     QWidget parent;
@@ -151,5 +201,115 @@ TEST(StatusBar, LiesAlongTheBottomEdgeAtFullWidthOverWhatLiesThere)
     window.resize(800, 600);
     EXPECT_EQ(bar.geometry(), QRect(0, 580, 800, 20));
 }
+
+// The largest difference of one colour channel between two pictures of the same size.
+int largest_difference(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+// A unit of ours and the same unit as the style draws it, both made in one state.
+struct LookCase {
+    const char* name;
+    std::function<QWidget*(QWidget&)> ours;
+    std::function<QWidget*(QWidget&)> styled;
+    std::function<void(QWidget&)> change;
+};
+
+class KeptLook : public ::testing::TestWithParam<LookCase> {};
+
+// A unit drawn once and then changed shows what one made in the changed state shows, as the
+// style draws it (blending may round a channel by one).
+TEST_P(KeptLook, FollowsEachChange)
+{
+    QWidget window;
+    window.resize(300, 300);
+    QWidget* changed = GetParam().ours(window);
+    QWidget* fresh = GetParam().ours(window);
+    QWidget* styled = GetParam().styled(window);
+    window.show();
+    const QImage before = changed->grab().toImage();
+    for (QWidget* unit : {changed, fresh, styled}) GetParam().change(*unit);
+    const QImage after = changed->grab().toImage();
+    ASSERT_EQ(after.size(), fresh->grab().size());
+    EXPECT_GT(before.size() == after.size() ? largest_difference(before, after) : 255, 1);
+    EXPECT_LE(largest_difference(after, fresh->grab().toImage()), 1);
+    EXPECT_LE(largest_difference(after, styled->grab().toImage()), 1);
+    // Back to the first state: the kept look is drawn again as it was.
+    if (auto* button = qobject_cast<QAbstractButton*>(changed); button && button->isDown()) {
+        button->setDown(false);
+        EXPECT_EQ(largest_difference(before, changed->grab().toImage()), 0);
+    }
+}
+
+const QRect kLookPlace(10, 10, 160, 90);
+
+template <class Unit>
+QWidget* ours(QWidget& window)
+{
+    return new Unit(&window, kLookPlace, QStringLiteral("点餐"));
+}
+
+template <class Styled>
+QWidget* styled(QWidget& window)
+{
+    auto* unit = new Styled(QStringLiteral("点餐"), &window);
+    unit->setGeometry(kLookPlace);
+    return unit;
+}
+
+// Drawn by the style at every paint before it kept its look; two of them stand for both sides.
+QWidget* tab_control(QWidget& window)
+{
+    auto* tabs = new TabControl(&window, QRect(10, 10, 224, 184));
+    tabs->add_page(QStringLiteral("普通消费"));
+    tabs->add_page(QStringLiteral("会员消费"));
+    return tabs;
+}
+
+void retitle(QWidget& box)
+{
+    static_cast<QGroupBox&>(box).setTitle(QStringLiteral("已点餐"));
+}
+
+void enlarge_font(QWidget& unit)
+{
+    QFont font = unit.font();
+    font.setPixelSize(20);
+    unit.setFont(font);
+}
+
+void disable(QWidget& unit)
+{
+    unit.setEnabled(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeptLook,
+    ::testing::Values(LookCase{"GroupBoxTitle", ours<GroupBox>, styled<QGroupBox>, retitle},
+                      LookCase{"GroupBoxSize", ours<GroupBox>, styled<QGroupBox>,
+                               [](QWidget& box) { box.resize(240, 120); }},
+                      LookCase{"GroupBoxDisabled", ours<GroupBox>, styled<QGroupBox>, disable},
+                      LookCase{"GroupBoxFont", ours<GroupBox>, styled<QGroupBox>, enlarge_font},
+                      LookCase{"ButtonDown", ours<Button>, styled<QPushButton>,
+                               [](QWidget& unit) { static_cast<QAbstractButton&>(unit).setDown(true); }},
+                      LookCase{"ButtonCaption", ours<Button>, styled<QPushButton>,
+                               [](QWidget& unit) { static_cast<QAbstractButton&>(unit).setText(QStringLiteral("+")); }},
+                      LookCase{"ButtonDisabled", ours<Button>, styled<QPushButton>, disable},
+                      LookCase{"TabControlSize", tab_control, tab_control,
+                               [](QWidget& tabs) { tabs.resize(160, 120); }},
+                      LookCase{"TabControlDisabled", tab_control, tab_control, disable}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -13,16 +13,6 @@ double line_amount(const OrderLine& line)
 
 } // namespace
 
-QList<OrderLine> order_lines(const ListView& list)
-{
-    QList<OrderLine> lines;
-    const int rows = list.GetItemCount();
-    lines.reserve(rows);
-    for (int row = 0; row < rows; ++row)
-        lines.append({list.GetItemText(row, 0), list.GetItemText(row, 1), list.GetItemText(row, 2)});
-    return lines;
-}
-
 int32_t loaded_order_total(const QList<OrderLine>& lines)
 {
     int32_t total = 0;

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "db.h"
-#include "list_view.h"
 
 // One row of the order list: dish name, price text, quantity text.
 struct OrderLine {
@@ -15,9 +14,6 @@ struct OrderLine {
     QString price;
     QString quantity;
 };
-
-// The rows of the order list, in list order.
-QList<OrderLine> order_lines(const ListView& list);
 
 // Both amounts hold the running sum to the 32-bit range after every line, as ToInteger holds a
 // value, so an order past that range shows the nearest end of it.

@@ -189,6 +189,7 @@ int32_t 窗口_点餐系统::append_order_rows()
         lines.append(line);
         记录集1.MoveNext();
     }
+    order_.append(lines);
     return loaded_order_total(lines);
 }
 
@@ -231,6 +232,7 @@ void 窗口_点餐系统::按钮_查询_clicked()
 {
     table_queried = 1;
     超级列表框_已选餐->Clear();
+    order_.clear();
     记录集1.Close();
     if (记录集1.Open(order_table_name(编辑框_编号->content()), 2) == 1) {
         order_total = append_order_rows();
@@ -254,33 +256,35 @@ QString 窗口_点餐系统::step_counter(int step)
 void 窗口_点餐系统::update_order_row(const QString& counter)
 {
     const QString name = 透明_名称->caption();
-    const int rows = 超级列表框_已选餐->GetItemCount();
-    for (int row = 0; row < rows; ++row) {
-        if (超级列表框_已选餐->GetItemText(row, 0) == name) {
-            超级列表框_已选餐->SetItemText(row, 2, counter);
+    for (qsizetype row = 0; row < order_.size(); ++row) {
+        if (order_[row].name == name) {
+            超级列表框_已选餐->SetItemText(int(row), 2, counter);
+            order_[row].quantity = counter;
             return;
         }
     }
+    const QString price = 透明_价格->caption();
     const int row = 超级列表框_已选餐->InsertItem();
     超级列表框_已选餐->SetItemText(row, 0, name);
-    超级列表框_已选餐->SetItemText(row, 1, 透明_价格->caption());
+    超级列表框_已选餐->SetItemText(row, 1, price);
     超级列表框_已选餐->SetItemText(row, 2, counter);
+    order_.append({name, price, counter});
 }
 
-void 窗口_点餐系统::show_order_total(const QList<OrderLine>& lines)
+void 窗口_点餐系统::show_order_total()
 {
-    order_total = sum_order_total(lines);
+    order_total = sum_order_total(order_);
     const QString text = ToText(int64_t(order_total)) + QStringLiteral("元");
     透明_实际金额->set_caption(text);
     透明_付款金额->set_caption(text);
 }
 
-void 窗口_点餐系统::store_order_list(const QList<OrderLine>& lines)
+void 窗口_点餐系统::store_order_list()
 {
     // A store that fails leaves the order table as it was and the list keeps the change, so the
     // user must learn that the screen is ahead of what is stored. A number without an order table
     // has nothing to store into, which the query has told already.
-    if (store_order(数据库连接1, 记录集1, db_path, order_table_name(编辑框_编号->content()), lines)
+    if (store_order(数据库连接1, 记录集1, db_path, order_table_name(编辑框_编号->content()), order_)
         == OrderAccess::Refused)
         MessageBox(kStoreFailed);
 }
@@ -291,20 +295,16 @@ void 窗口_点餐系统::按钮_加_clicked()
         MessageBox(QStringLiteral("请你安息查询"));
         return;
     }
-    bool updated = false;
     if (!编辑框_编号->content().isEmpty() && 透明_名称->caption() != kNoDish) {
         if (数据库连接1.Open(db_path, QString()) == 1) {
             记录集1.SetConnection(数据库连接1);
             update_order_row(step_counter(+1));
-            updated = true;
+            show_order_total();
         }
     } else {
         MessageBox(QStringLiteral("编号不能为空"));
     }
-    // The list is read out once, for the amount and for the store.
-    const QList<OrderLine> lines = order_lines(*超级列表框_已选餐);
-    if (updated) show_order_total(lines);
-    store_order_list(lines);
+    store_order_list();
 }
 
 void 窗口_点餐系统::按钮_简_clicked()
@@ -335,8 +335,7 @@ void 窗口_点餐系统::按钮_简_clicked()
         return;
     }
     update_order_row(step_counter(-1));
-    const QList<OrderLine> lines = order_lines(*超级列表框_已选餐);
-    show_order_total(lines);
+    show_order_total();
     // Stored at once, so the lowered quantity outlives the window.
-    store_order_list(lines);
+    store_order_list();
 }

@@ -62,14 +62,17 @@ private:
     void fill_dish_menu();
     void load_order_list();
     void fill_category_list();
-    // Appends the rows of the open order table to the order list; gives the loaded amount.
+    // Appends the rows of the open order table to the order list; gives their loaded amount.
     int32_t append_order_rows();
+    // Sets the picked dish's quantity in the order list; a dish not ordered yet gets a new row.
     void update_order_row(const QString& counter);
-    void show_order_total(const QList<OrderLine>& lines);
-    void store_order_list(const QList<OrderLine>& lines);
+    void show_order_total();
+    void store_order_list();
     // The counter's value moved by `step`, written back as decimal text.
     QString step_counter(int step);
 
+    // The order list's rows as it shows them, kept beside it: a press reads no row out of it.
+    QList<OrderLine> order_;
     int table_queried = 0;
     int32_t opening_total = 0;
     int32_t order_total = 0;

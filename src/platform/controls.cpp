@@ -4,9 +4,13 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "list_view.h"
 
@@ -173,26 +177,32 @@ QList<LabelLine> TransparentLabel::text_lines() const
 
 const TransparentLabel::LaidOut& TransparentLabel::laid_out() const
 {
-    LayoutKey key{text(), font(), size(), wordWrap()};
-    if (!laid_out_ || !(laid_out_->key == key)) {
-        laid_out_ = lay_out();
-        laid_out_->key = std::move(key);
-    }
+    const LayoutKey key{text(), font(), size(), wordWrap()};
+    if (!laid_out_ || !(laid_out_->key == key)) laid_out_ = lay_out();
     return *laid_out_;
+}
+
+const TransparentLabel::Measures& TransparentLabel::measures() const
+{
+    if (!measures_ || measures_->font != font()) {
+        const QFont face = cell_font(font());
+        const int height = character_height(face);
+        measures_ = Measures{font(), face, height, baseline_in_cell(QFontMetricsF(face), height), {}, {}};
+    }
+    return *measures_;
 }
 
 TransparentLabel::LaidOut TransparentLabel::lay_out() const
 {
-    const QFont face = cell_font(font());
-    const QFontMetricsF metrics(face);
-    const int height = character_height(face);
+    const Measures& measured = measures();
+    std::optional<QFontMetricsF> metrics; // made for the first character not measured yet
+    const int height = measured.height;
+    const int baseline = measured.baseline;
     const QStringList paragraphs = paragraphs_of(text());
-    const int baseline = baseline_in_cell(metrics, height);
     const int width_in_halves = width() * 2 / height;
 
-    QList<LabelLine> lines;
-    // Ink and advance of each distinct character, measured once.
-    QHash<QString, std::pair<QRectF, qreal>> measured;
+    LaidOut laid_out{{text(), font(), size(), wordWrap()}, {}, {}};
+    QList<LabelLine>& lines = laid_out.lines;
     for (const QString& paragraph : paragraphs) {
         const QStringList characters = characters_of(paragraph);
         for (const auto& [start, end] : break_paragraph(characters, width_in_halves, wordWrap())) {
@@ -205,10 +215,12 @@ TransparentLabel::LaidOut TransparentLabel::lay_out() const
                 const int right = (halves + cell_halves) * height / 2;
                 halves += cell_halves;
                 LabelGlyph glyph{character, QRect(left, 0, right - left, height), QRect()};
-                auto known = measured.constFind(character);
-                if (known == measured.cend())
-                    known = measured.insert(character, {metrics.tightBoundingRect(character),
-                                                        metrics.horizontalAdvance(character)});
+                auto known = measured.characters.constFind(character);
+                if (known == measured.characters.cend()) {
+                    if (!metrics) metrics.emplace(measured.face);
+                    known = measures_->characters.insert(
+                        character, {metrics->tightBoundingRect(character), metrics->horizontalAdvance(character)});
+                }
                 const auto& [ink, advance] = *known;
                 if (ink.width() > 0 && ink.height() > 0) {
                     const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
@@ -218,6 +230,7 @@ TransparentLabel::LaidOut TransparentLabel::lay_out() const
                 }
                 line.text += character;
                 line.glyphs.append(glyph);
+                laid_out.advances.append(advance);
             }
             lines.append(line);
         }
@@ -232,27 +245,48 @@ TransparentLabel::LaidOut TransparentLabel::lay_out() const
             if (!glyph.ink.isNull()) glyph.ink.translate(0, y);
         }
     }
-    LaidOut laid{{}, lines, {}, baseline};
-    for (auto it = measured.cbegin(); it != measured.cend(); ++it) laid.advances.insert(it.key(), it.value().second);
-    return laid;
+    return laid_out;
+}
+
+const QList<QGlyphRun>& TransparentLabel::glyph_runs(const QString& character) const
+{
+    const Measures& measured = measures();
+    auto known = measured.glyphs.constFind(character);
+    if (known == measured.glyphs.cend()) {
+        // Shaped as drawing the text would shape it, once per character instead of at every paint.
+        QTextLayout layout(character, measured.face);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        QList<QGlyphRun> runs = layout.glyphRuns();
+        for (QGlyphRun& run : runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions) position.ry() -= line.ascent();
+            run.setPositions(positions);
+        }
+        known = measures_->glyphs.insert(character, runs);
+    }
+    return *known;
 }
 
 void TransparentLabel::paintEvent(QPaintEvent*)
 {
-    const LaidOut& laid = laid_out();
+    const LaidOut& shown = laid_out();
+    const Measures& measured = measures();
     QPainter painter(this);
-    painter.setFont(cell_font(font()));
+    painter.setFont(measured.face);
     painter.setPen(palette().color(QPalette::WindowText));
-    for (const LabelLine& line : laid.lines) {
+    qsizetype next = 0;
+    for (const LabelLine& line : shown.lines) {
         for (const LabelGlyph& glyph : line.glyphs) {
+            const qreal advance = shown.advances[next++];
             if (glyph.ink.isNull() || !glyph.cell.intersects(rect())) continue;
-            const qreal advance = laid.advances.value(glyph.text);
             const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
             painter.save();
             painter.translate(glyph.cell.left() + (glyph.cell.width() - advance * scale) / 2,
-                              glyph.cell.top() + laid.baseline);
+                              glyph.cell.top() + measured.baseline);
             painter.scale(scale, 1.0);
-            painter.drawText(QPointF(0, 0), glyph.text);
+            for (const QGlyphRun& run : glyph_runs(glyph.text)) painter.drawGlyphRun(QPointF(0, 0), run);
             painter.restore();
         }
     }
@@ -298,9 +332,47 @@ void GraphicButton::leaveEvent(QEvent* event)
     update();
 }
 
+KeptLooks::Look KeptLooks::look_of(const QWidget& widget, const QStyleOption& option, const QString& text,
+                                   int features, QRect part)
+{
+    return Look{widget.size(), option.state, features, part, text, widget.font(), option.palette.cacheKey(),
+                widget.devicePixelRatioF(), widget.style()};
+}
+
+void KeptLooks::paint(QWidget& widget, const Look& look, const std::function<void(QPainter&)>& draw)
+{
+    // A pressed button and a focused one take a few looks by turns; more are not kept.
+    constexpr qsizetype kept_at_most = 4;
+    auto found = std::find_if(kept_.begin(), kept_.end(), [&look](const auto& kept) { return kept.first == look; });
+    if (found == kept_.end()) {
+        QImage image((QSizeF(look.size) * look.pixel_ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(look.pixel_ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setPen(QPen(widget.palette().brush(widget.foregroundRole()), 1));
+        painter.setBackground(widget.palette().brush(widget.backgroundRole()));
+        painter.setFont(widget.font());
+        painter.setLayoutDirection(widget.layoutDirection());
+        draw(painter);
+        painter.end();
+        if (kept_.size() == kept_at_most) kept_.removeLast();
+        kept_.prepend({look, image});
+        found = kept_.begin();
+    }
+    QPainter(&widget).drawImage(QPoint(0, 0), found->second);
+}
+
 Button::Button(QWidget* parent, QRect place, const QString& caption) : QPushButton(caption, parent)
 {
     setGeometry(place);
+}
+
+void Button::paintEvent(QPaintEvent*)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    looks_.paint(*this, KeptLooks::look_of(*this, option, option.text, int(option.features)),
+                 [&](QPainter& painter) { style()->drawControl(QStyle::CE_PushButton, &option, &painter, this); });
 }
 
 RadioBox::RadioBox(QWidget* parent, QRect place, const QString& caption) : QRadioButton(caption, parent)
@@ -365,6 +437,15 @@ void GroupBox::mousePressEvent(QMouseEvent* event)
     else QGroupBox::mousePressEvent(event);
 }
 
+void GroupBox::paintEvent(QPaintEvent*)
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    looks_.paint(*this, KeptLooks::look_of(*this, option, option.text, int(option.features)), [&](QPainter& painter) {
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+    });
+}
+
 TabControl::TabControl(QWidget* parent, QRect place) : QWidget(parent), bar_(new QTabBar(this))
 {
     setGeometry(place);
@@ -392,7 +473,6 @@ void TabControl::show_page(int index)
 
 void TabControl::paintEvent(QPaintEvent*)
 {
-    QStylePainter painter(this);
     QStyleOptionTabWidgetFrame frame;
     frame.initFrom(this);
     const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, this);
@@ -401,7 +481,9 @@ void TabControl::paintEvent(QPaintEvent*)
     frame.tabBarSize = bar_->size();
     frame.tabBarRect = bar_->geometry();
     frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+    // The frame follows from the size, the tabs and the line width.
+    looks_.paint(*this, KeptLooks::look_of(*this, frame, QString(), frame.lineWidth, frame.tabBarRect),
+                 [&](QPainter& painter) { style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this); });
 }
 
 StatusBar::StatusBar(QWidget* parent, QRect place) : QWidget(parent)

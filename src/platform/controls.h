@@ -3,15 +3,19 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -29,7 +33,11 @@ class EditBox : public QLineEdit {
 public:
     EditBox(QWidget* parent, QRect place, const QString& content = {});
     QString content() const { return text(); }
-    void set_content(const QString& content) { setText(content); }
+    // The same text again changes nothing and is not laid out again.
+    void set_content(const QString& content)
+    {
+        if (content != text()) setText(content);
+    }
 signals:
     void content_changed();
 };
@@ -98,16 +106,28 @@ private:
     struct LaidOut {
         LayoutKey key;
         QList<LabelLine> lines;
-        // What painting takes from the measuring: each distinct character's advance, and where
-        // the baseline lies in a line.
-        QHash<QString, qreal> advances;
-        int baseline = 0;
+        QList<qreal> advances; // of each glyph, in line order
     };
-    LaidOut lay_out() const;
+    // The drawing face of one font, its baseline in a cell and each character's ink and advance,
+    // measured when first shown: a label whose text changes at every press (an amount) measures
+    // only the characters it has not shown before.
+    struct Measures {
+        QFont font;
+        QFont face;
+        int height = 0;
+        int baseline = 0;
+        QHash<QString, std::pair<QRectF, qreal>> characters;
+        // Each character's glyphs as shaped once, placed on the baseline at 0.
+        QHash<QString, QList<QGlyphRun>> glyphs;
+    };
     const LaidOut& laid_out() const;
+    LaidOut lay_out() const;
+    const Measures& measures() const;
+    const QList<QGlyphRun>& glyph_runs(const QString& character) const;
 
     // Laid out again only when the text, the font, the size or the wrapping has changed.
     mutable std::optional<LaidOut> laid_out_;
+    mutable std::optional<Measures> measures_;
 };
 
 // An image button: its normal picture, and its highlighted one while the pointer is over it.
@@ -127,10 +147,41 @@ private:
     QByteArray highlighted_;
 };
 
+// A unit's look as its style draws it, kept for the few states it takes: a press repaints the
+// unit and what lies beneath it, and the style draws slowly; a kept look is only copied.
+class KeptLooks {
+public:
+    struct Look {
+        QSize size;
+        QStyle::State state;
+        int features = 0;
+        QRect part; // a part the look depends on, such as the tabs above a frame
+        QString text;
+        QFont font;
+        qint64 palette = 0;
+        qreal pixel_ratio = 0;
+        const QStyle* style = nullptr;
+        bool operator==(const Look&) const = default;
+    };
+    static Look look_of(const QWidget& widget, const QStyleOption& option, const QString& text, int features = 0,
+                        QRect part = {});
+    // Draws the look that `draw` paints on a painter set up as one on `widget` is, once per look.
+    void paint(QWidget& widget, const Look& look, const std::function<void(QPainter&)>& draw);
+
+private:
+    QList<std::pair<Look, QImage>> kept_; // the latest first
+};
+
 class Button : public QPushButton {
     Q_OBJECT
 public:
     Button(QWidget* parent, QRect place, const QString& caption);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    KeptLooks looks_;
 };
 
 class RadioBox : public QRadioButton {
@@ -171,6 +222,8 @@ signals:
     void selection_changed();
 };
 
+// Its frame and title are drawn once per look and kept: a press on any unit inside repaints
+// the box beneath it.
 class GroupBox : public QGroupBox {
     Q_OBJECT
 public:
@@ -180,6 +233,10 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    KeptLooks looks_;
 };
 
 // Tabs along the top; each page covers the whole control, so that its units are placed
@@ -202,6 +259,7 @@ protected:
 private:
     void show_page(int index);
 
+    KeptLooks looks_;
     QTabBar* bar_;
     QList<QWidget*> pages_;
 };

@@ -210,7 +210,9 @@ bool has_moved(sqlite3* db)
 sqlite3* open_sqlite(const QString& path)
 {
     sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    // Only the window thread uses the program's connections: SQLite need not lock each call.
+    bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+              == SQLITE_OK;
     // SQLite falls back to read-only for a write-protected file; the program writes, so a
     // connection that cannot would turn every later save into a silent loss.
     if (ok)

@@ -63,12 +63,25 @@ double ToNumber(const QString& text)
         ++i;
 
     // Only the plain decimal form is taken: "1e3" reads as 1, as a price typed as "1e3" means nothing else.
-    std::string number;
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
         negative = text[i] == u'-';
         ++i;
     }
+    // Prices and quantities are short whole numbers, read on every press: up to 15 digits are
+    // exact in a double, so they need no decimal conversion.
+    const qsizetype digits_start = i;
+    uint64_t whole = 0;
+    qsizetype end = i;
+    while (end < text.size() && end - digits_start < 15 && is_ascii_digit(text[end]))
+        whole = whole * 10 + (text[end++].unicode() - u'0');
+    if (end > digits_start && (end == text.size() || (!is_ascii_digit(text[end]) && text[end] != u'.'))) {
+        if (whole == 0)
+            return 0; // never -0
+        return negative ? -double(whole) : double(whole);
+    }
+
+    std::string number;
     bool nonzero_whole_part = false;
     for (; i < text.size() && is_ascii_digit(text[i]); ++i) {
         nonzero_whole_part = nonzero_whole_part || text[i] != u'0';
