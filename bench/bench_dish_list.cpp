@@ -20,6 +20,8 @@ constexpr int kFreshRows = 60;
 
 struct DishDatabase {
     BenchDir dir;
+    // The main window's connection, held for the program's life: the dish window is opened from it.
+    DbConnection program;
     int rows_in_view = 0;
     WindowReplica window;
 };
@@ -29,6 +31,7 @@ DishDatabase& dishes(int count)
     return bench_database<DishDatabase>(
         count, [count](RawDb& db) { add_dishes(db, count); },
         [](DishDatabase& made) {
+            if (made.program.Open(made.dir.database(), QString()) != 1) std::abort();
             look_once([] { return Window::Load<窗口_菜品管理>(); },
                       [&made](QWidget* window) {
                           made.rows_in_view = rows_in_view(*static_cast<窗口_菜品管理*>(window)->超级列表框1);
@@ -76,10 +79,9 @@ void BM_dish_window(benchmark::State& state)
 }
 
 // The floors' reading and decoding: the pictures and names, the pictures in view decoded.
-void read_dishes(const DishDatabase& database)
+// On a connection that has read the schema, as the program's has.
+void read_dishes(const DishDatabase& database, sqlite3* db)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(database.dir.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "SELECT \"菜品图片\", \"菜品名称\" FROM \"菜谱\" ORDER BY rowid", -1, &select, nullptr);
     for (int row = 0; sqlite3_step(select) == SQLITE_ROW; ++row) {
@@ -97,13 +99,14 @@ void read_dishes(const DishDatabase& database)
         }
     }
     sqlite3_finalize(select);
-    sqlite3_close_v2(db);
 }
 
 void dish_floor(benchmark::State& state, FloorWindow shown)
 {
     const DishDatabase& database = dishes(int(state.range(0)));
-    run_floor(state, [&database] { read_dishes(database); }, database.window, shown);
+    RawDb db(database.dir.database());
+    db.exec("SELECT count(*) FROM sqlite_master");
+    run_floor(state, [&database, &db] { read_dishes(database, db.handle()); }, database.window, shown);
 }
 
 void BM_dish_window_floor(benchmark::State& state)

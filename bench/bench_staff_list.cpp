@@ -15,6 +15,8 @@ namespace {
 
 struct StaffDatabase {
     BenchDir dir;
+    // The main window's connection, held for the program's life: the employee list is opened from it.
+    DbConnection program;
     WindowReplica window;
 };
 
@@ -23,6 +25,7 @@ StaffDatabase& staff(int count)
     return bench_database<StaffDatabase>(
         count, [count](RawDb& db) { add_employees(db, count); },
         [](StaffDatabase& made) {
+            if (made.program.Open(made.dir.database(), QString()) != 1) std::abort();
             look_once([] { return Window::Load<窗口_员工信息>(); },
                       [&made](QWidget* window) { made.window = WindowReplica::record(window); });
         });
@@ -51,11 +54,10 @@ void BM_staff_list(benchmark::State& state)
     state.counters["employees"] = count;
 }
 
-// The floors' reading: the names and numbers.
-void read_staff(const StaffDatabase& database)
+// The floors' reading: the names and numbers, on a connection that has read the schema, as the
+// program's has.
+void read_staff(sqlite3* db)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(database.dir.database().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "SELECT \"姓名\", \"员工编号\" FROM \"员工信息\" ORDER BY rowid", -1, &select, nullptr);
     while (sqlite3_step(select) == SQLITE_ROW) {
@@ -67,13 +69,14 @@ void read_staff(const StaffDatabase& database)
         benchmark::DoNotOptimize(number);
     }
     sqlite3_finalize(select);
-    sqlite3_close_v2(db);
 }
 
 void staff_floor(benchmark::State& state, FloorWindow shown)
 {
     const StaffDatabase& database = staff(int(state.range(0)));
-    run_floor(state, [&database] { read_staff(database); }, database.window, shown);
+    RawDb db(database.dir.database());
+    db.exec("SELECT count(*) FROM sqlite_master");
+    run_floor(state, [&db] { read_staff(db.handle()); }, database.window, shown);
 }
 
 void BM_staff_list_floor(benchmark::State& state)
