@@ -353,6 +353,44 @@ TEST_F(DbTest, AWalkOpenedWithItsColumnsReadsTheTableInOnePassAndSeesEveryChange
     }
 }
 
+// Taking a walk's bytes moves them out once; every later read of that row, in the same walk or
+// after reopening, still gives the stored value, and a NULL or text value is taken as bytes.
+TEST_F(DbTest, TakenBytesLeaveTheStoredValuesReadableAfterwards)
+{
+    add_seats({"1", "2"});
+    insert_row("座子", {QVariant(), "名3", "3"});
+    insert_row("座子", {"文字", "名4", "4"});
+    const QList<QByteArray> stored{"pic-1", "pic-2", {}, QString("文字").toUtf8()};
+    connect();
+    ASSERT_EQ(rs.Open("座子", 2, {0, 1}), 1);
+    for (const QByteArray& expected : stored) {
+        QByteArray bytes("old");
+        ASSERT_EQ(rs.TakeBytesField(0, bytes), 1);
+        EXPECT_EQ(bytes, expected) << "taken";
+        bytes = "old";
+        ASSERT_EQ(rs.TakeBytesField(0, bytes), 1);
+        EXPECT_EQ(bytes, expected) << "taken twice";
+        ASSERT_EQ(rs.ReadBytesField(0, bytes), 1);
+        EXPECT_EQ(bytes, expected) << "read after it was taken";
+        rs.MoveNext();
+    }
+    QByteArray bytes("old");
+    EXPECT_EQ(rs.TakeBytesField(0, bytes), 0) << "past the last row";
+    EXPECT_TRUE(bytes.isEmpty());
+
+    for (const auto& columns : {std::initializer_list<int>{}, std::initializer_list<int>{0, 1}}) {
+        ASSERT_EQ(rs.Open("座子", 2, columns), 1);
+        for (const QByteArray& expected : stored) {
+            ASSERT_EQ(rs.ReadBytesField(0, bytes), 1);
+            EXPECT_EQ(bytes, expected) << "reopened";
+            rs.MoveNext();
+        }
+    }
+    ASSERT_EQ(rs.Open("座子", 2), 1);
+    ASSERT_EQ(rs.TakeBytesField(0, bytes), 1);
+    EXPECT_EQ(bytes, "pic-1") << "no walk: read as ever";
+}
+
 // --- writing ----------------------------------------------------------------------------------
 
 TEST_F(DbTest, AddNewWritesAndUpdateInsertTheRow)

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <optional>
+#include <utility>
 
 #include "app/program_values.h"
 #include "files.h"
@@ -45,14 +46,15 @@ void rebuild_dish_list(ListView* list, DbConnection& connection, Recordset& reco
     }
     if (recordset.Open(QStringLiteral("菜谱"), 2, {0, 1}) != 1) return;
     // One walk: every row adds exactly one picture, an empty one included, so that item k
-    // shows picture k; the group goes to the list once, after the walk.
+    // shows picture k; the group goes to the list once, after the walk. The pictures move from
+    // the walk into the group: shared copies would touch every picture's bytes once more.
     const int rows = recordset.record_count();
     for (int i = 0; i < rows; ++i) {
         QByteArray picture;
         QString name;
-        recordset.ReadBytesField(0, picture);
+        recordset.TakeBytesField(0, picture);
         recordset.ReadTextField(1, name);
-        AddImageToGroup(group, picture);
+        AddImageToGroup(group, std::move(picture));
         list->InsertItem(i, dish_caption(name), i);
         recordset.MoveNext();
     }

@@ -471,7 +471,7 @@ bool Recordset::read_rowids(const QVector<int>& columns)
     QVector<RowCache::Column> walked;
     for (const int column : columns) {
         select += u',' + *quote_identifier(columns_[column]);
-        walked.append({column, {}, 0});
+        walked.append({column, {}, 0, {}});
     }
     // The statement is finished before returning, so no read lock outlives this call.
     sqlite3_stmt* ids = prepare_single(db, select + " FROM " + quoted_table_ + " ORDER BY rowid");
@@ -514,6 +514,7 @@ void Recordset::trim_walk_values()
             bytes += column.bytes;
         return bytes;
     };
+    walked.removeIf([](const RowCache::Column& column) { return !column.taken.isEmpty(); });
     // The largest columns (pictures) go first; the names stay for a search of the table.
     while (!walked.isEmpty() && total() > row_cache_bytes)
         walked.erase(std::max_element(walked.begin(), walked.end(),
@@ -558,7 +559,7 @@ const QVariant* Recordset::cached_value(qint64 rowid, int column)
             index = std::lower_bound(walked_ids.cbegin(), walked_ids.cend(), rowid) - walked_ids.cbegin();
         if (index < walked_ids.size() && walked_ids[index] == rowid)
             for (const RowCache::Column& walked : cache_.walk_columns)
-                if (walked.column == column)
+                if (walked.column == column && walked.taken.isEmpty())
                     return &walked.values[index];
     }
     for (const QHash<qint64, Row>* rows : {&cache_.rows, &batch_}) {
@@ -668,6 +669,31 @@ int Recordset::ReadBytesField(int column, QByteArray& value)
         return 0;
     value = as_bytes(*stored);
     return 1;
+}
+
+int Recordset::TakeBytesField(int column, QByteArray& value)
+{
+    if (open_ && !adding_ && pending_value(column) == nullptr && !at_end() && cache_.program_writes == program_writes) {
+        const QVector<qint64>& walked_ids = cache_.walk_rowids;
+        if (position_ < walked_ids.size() && walked_ids[position_] == rowids_[position_])
+            for (RowCache::Column& walked : cache_.walk_columns) {
+                if (walked.column != column)
+                    continue;
+                if (walked.taken.isEmpty())
+                    walked.taken = QBitArray(int(walked.values.size()));
+                if (walked.taken.testBit(int(position_)))
+                    break; // taken before: read anew
+                walked.taken.setBit(int(position_));
+                QVariant& stored = walked.values[position_];
+                if (stored.typeId() == QMetaType::QByteArray)
+                    value = std::move(*static_cast<QByteArray*>(stored.data()));
+                else
+                    value = as_bytes(stored);
+                stored = QVariant();
+                return 1;
+            }
+    }
+    return ReadBytesField(column, value);
 }
 
 void Recordset::AddNew()

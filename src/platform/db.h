@@ -94,6 +94,10 @@ public:
     // The current row's value (empty when there is none); 1 = read.
     int ReadTextField(int column, QString& value);
     int ReadBytesField(int column, QByteArray& value);
+    // The same, for a walk that keeps each value (pictures of a whole table): a value read with
+    // the row ids moves out instead of being shared, and that column is read anew from the table
+    // by later reads; the walk's own bytes are never touched again.
+    int TakeBytesField(int column, QByteArray& value);
     // A new empty row, current and pending until Update.
     void AddNew();
     // 1 = written to the pending row.
@@ -182,6 +186,7 @@ private:
             int column;
             QVector<QVariant> values;
             qint64 bytes;
+            QBitArray taken; // the rows whose values have moved out; any: the column is no longer the table's
         };
         QVector<qint64> walk_rowids;
         QVector<Column> walk_columns;

@@ -267,9 +267,9 @@ ImageGroup CreateImageGroup(int width, int height)
     return ImageGroup{QSize(width, height), {}};
 }
 
-void AddImageToGroup(ImageGroup& group, const QByteArray& picture)
+void AddImageToGroup(ImageGroup& group, QByteArray picture)
 {
-    group.pictures.append(picture);
+    group.pictures.append(std::move(picture));
 }
 
 QImage decoded_picture(const QByteArray& bytes)

@@ -16,7 +16,7 @@ struct ImageGroup {
     QList<QByteArray> pictures;
 };
 ImageGroup CreateImageGroup(int width, int height);
-void AddImageToGroup(ImageGroup& group, const QByteArray& picture);
+void AddImageToGroup(ImageGroup& group, QByteArray picture);
 
 // The picture at its own size, decoded once per distinct bytes; null for bytes that are no
 // picture and for a picture that declares more than 64 million pixels (it is never decoded).
