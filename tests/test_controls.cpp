@@ -1,11 +1,10 @@
 // The controls' own layout rules: the label's character cells, tab pages and status bars; the
-// group box's kept look; when a pressed button is painted.
+// group box's kept look.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPushButton>
-#include <QTest>
 #include <QRegion>
 #include <QWidget>
 #include <algorithm>
@@ -312,69 +311,5 @@ INSTANTIATE_TEST_SUITE_P(
                                [](QWidget& tabs) { tabs.resize(160, 120); }},
                       LookCase{"TabControlDisabled", tab_control, tab_control, disable}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// The button's state at each of its paints: true while it was down.
-class PaintedStates : public QObject {
-public:
-    explicit PaintedStates(QAbstractButton& button) : button_(button) { button.installEventFilter(this); }
-    QList<bool> down;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) down.append(button_.isDown());
-        return false;
-    }
-
-private:
-    QAbstractButton& button_;
-};
-
-// The press is painted when the events run, not inside the press; the release is painted after
-// what the click changed, in the same pass; the handler finds painting on.
-TEST(ButtonPaint, FollowsTheMouseInTheNextPaintPass)
-{
-    QWidget window;
-    window.resize(200, 100);
-    auto* button = new Button(&window, QRect(10, 10, 40, 32), QStringLiteral("+"));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::processEvents();
-    PaintedStates painted(*button);
-    bool painting_in_handler = false;
-    QObject::connect(button, &QAbstractButton::clicked, [&] {
-        painting_in_handler = button->updatesEnabled();
-        button->setText(QStringLiteral("-"));
-    });
-
-    QTest::mousePress(button, Qt::LeftButton);
-    EXPECT_TRUE(painted.down.isEmpty());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(painted.down, QList<bool>{true}); // the user sees it go down
-    QTest::mouseRelease(button, Qt::LeftButton);
-    EXPECT_EQ(painted.down.size(), 1);
-    EXPECT_TRUE(painting_in_handler);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(painted.down, (QList<bool>{true, false}));
-    const QImage clicked = button->grab().toImage();
-
-    // Pressed and released with no events between: one paint, up, with the handler's caption.
-    painted.down.clear();
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(painted.down, QList<bool>{false});
-    EXPECT_EQ(button->text(), QStringLiteral("-"));
-    EXPECT_EQ(largest_difference(clicked, button->grab().toImage()), 0);
-
-    // Released off the button: no click, and it is painted up again.
-    painting_in_handler = false;
-    painted.down.clear();
-    QTest::mousePress(button, Qt::LeftButton);
-    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-5, -5));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(painting_in_handler);
-    EXPECT_TRUE(button->updatesEnabled());
-    EXPECT_EQ(painted.down, QList<bool>{false});
-}
 
 } // namespace

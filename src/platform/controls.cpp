@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionTabWidgetFrame>
@@ -366,36 +365,6 @@ void KeptLooks::paint(QWidget& widget, const Look& look, const std::function<voi
 Button::Button(QWidget* parent, QRect place, const QString& caption) : QPushButton(caption, parent)
 {
     setGeometry(place);
-    // The base class repaints before it signals, so the handlers find painting as ever.
-    connect(this, &QAbstractButton::pressed, this, &Button::paint_later);
-    connect(this, &QAbstractButton::released, this, &Button::paint_later);
-}
-
-void Button::mousePressEvent(QMouseEvent* event)
-{
-    without_immediate_repaint([&] { QPushButton::mousePressEvent(event); });
-}
-
-void Button::mouseReleaseEvent(QMouseEvent* event)
-{
-    without_immediate_repaint([&] { QPushButton::mouseReleaseEvent(event); });
-}
-
-void Button::without_immediate_repaint(const std::function<void()>& handle)
-{
-    // A repaint with updates off draws nothing; turning them on again posts the update.
-    repaint_held_ = updatesEnabled();
-    if (repaint_held_) setUpdatesEnabled(false);
-    const QPointer<Button> alive(this); // a click may close what holds the button
-    handle();
-    if (alive) paint_later();
-}
-
-void Button::paint_later()
-{
-    if (!repaint_held_) return;
-    repaint_held_ = false;
-    setUpdatesEnabled(true);
 }
 
 void Button::paintEvent(QPaintEvent*)

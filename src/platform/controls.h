@@ -172,8 +172,6 @@ private:
     QList<std::pair<Look, QImage>> kept_; // the latest first
 };
 
-// Pressed or released with the mouse, it is painted in the window's next paint pass with all
-// else that changed, not at once on its own: a click is one paint pass, not three.
 class Button : public QPushButton {
     Q_OBJECT
 public:
@@ -181,17 +179,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Runs the base class's handling of `event` with its immediate repaint turned into an update;
-    // what the button's signals start runs with painting as ever.
-    void without_immediate_repaint(const std::function<void()>& handle);
-    void paint_later();
-
     KeptLooks looks_;
-    bool repaint_held_ = false;
 };
 
 class RadioBox : public QRadioButton {
