@@ -1,4 +1,7 @@
 #include <QBuffer>
+#include <QDir>
+#include <QIcon>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include "harness.h"
@@ -203,6 +206,87 @@ TEST_F(ListViewTest, APaintedViewShowsEachItemsOwnPicture)
             else EXPECT_FALSE(colors.contains(at)) << "no picture, row " << row;
         }
     }
+}
+
+// The style drawing each whole item, the picture given to it as the item's icon.
+class StyleDrawnItems : public QStyledItemDelegate {
+public:
+    explicit StyleDrawnItems(const ListView& list) : list_(list) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize = list_.image_group().size;
+        const QImage picture = list_.item_picture(index.row());
+        if (!picture.isNull()) option->icon = QIcon(QPixmap::fromImage(picture));
+    }
+
+private:
+    const ListView& list_;
+};
+
+// Pixels where two pictures of one size differ.
+int differing_pixels(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+    return differing;
+}
+
+// Pictures of other shapes and none, captions of one and two lines, some cut short, one word too
+// wide and none; as filled, with an item selected and focused, and with one under the pointer.
+TEST_F(ListViewTest, ItemsLookAsTheStyleDrawsThem)
+{
+    ImageGroup group = CreateImageGroup(100, 100);
+    AddImageToGroup(group, png_bytes(100, 100, Qt::red));
+    AddImageToGroup(group, png_bytes(100, 60, Qt::blue));
+    AddImageToGroup(group, QByteArray("no picture"));
+    const QStringList captions{
+        QStringLiteral("座子名称;靠窗一号|座子编号;1|"),
+        QStringLiteral("短"),
+        QString(),
+        QStringLiteral("座子名称;一个很长很长很长很长很长很长很长很长的名字|座子编号;12345678901234567890|"),
+        QStringLiteral("averyveryveryverylongwordwithoutanybreakatall"),
+        QStringLiteral("two  words "),
+        // The last one's size is every item's.
+        QStringLiteral("座子名称;大厅二号|座子编号;2|"),
+    };
+    QWidget window;
+    window.resize(520, 420);
+    ListView list(&window, QRect(0, 0, 520, 420), ListView::kPictureView1);
+    // Filled as the board fills, the group handed over after the items.
+    for (int i = 0; i < int(captions.size()); ++i) list.InsertItem(i, captions[i], i % 3);
+    list.set_image_group(group);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(!list.item_rect(int(captions.size()) - 1).isEmpty());
+    QAbstractItemView* view = list.view();
+    QAbstractItemDelegate* own = view->itemDelegate();
+    StyleDrawnItems style_drawn(list);
+    const auto compare = [&](const char* state) {
+        SCOPED_TRACE(state);
+        const QImage ours = list.grab().toImage();
+        view->setItemDelegate(&style_drawn);
+        const QImage theirs = list.grab().toImage();
+        view->setItemDelegate(own);
+        ASSERT_EQ(ours.size(), theirs.size());
+        EXPECT_EQ(differing_pixels(ours, theirs), 0);
+        if (HasFailure()) {
+            ours.save(QDir::temp().filePath(QStringLiteral("list-ours.png")));
+            theirs.save(QDir::temp().filePath(QStringLiteral("list-style.png")));
+        }
+    };
+    compare("as filled");
+    view->setFocus();
+    list.set_current_index(3);
+    ASSERT_TRUE(view->hasFocus());
+    compare("an item selected and focused");
+    QTest::mouseMove(view->viewport(), view->viewport()->mapFrom(&list, list.item_rect(1).center()));
+    compare("an item under the pointer");
 }
 
 // As many as the view then shows, whether all fit or a scroll bar takes its width.

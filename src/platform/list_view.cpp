@@ -10,13 +10,18 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QApplication>
+#include <QMutex>
+#include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QThread>
 #include <QThreadPool>
-#include <QTextDocument>
 #include <QToolTip>
+#include <QWaitCondition>
 #include <QtConcurrent/QtConcurrentMap>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QtMath>
 
 namespace {
 
@@ -139,7 +144,139 @@ protected:
     }
 };
 
-// Gives each item its picture only when it is painted, so that only the items on screen are decoded.
+// One pass of word-wrapped lines at `width`, each under the one before, as the style lays out an
+// item's caption; the text's width and height.
+QSizeF lay_out_lines(QTextLayout& layout, int width, int max_height = -1, int* last_visible = nullptr)
+{
+    if (last_visible) *last_visible = -1;
+    qreal height = 0;
+    qreal width_used = 0;
+    layout.beginLayout();
+    for (int i = 0;; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        width_used = std::max(width_used, line.naturalTextWidth());
+        // A next line as high as this one would not fit: this is the last one shown.
+        if (max_height > 0 && last_visible && height + line.height() > max_height) {
+            *last_visible = layout.createLine().isValid() ? i : -1;
+            break;
+        }
+    }
+    layout.endLayout();
+    return QSizeF(width_used, height);
+}
+
+// An item's caption as the style places and draws it under the picture: where it goes, and its
+// lines laid out once, the last one shown cut with an ellipsis where the text goes on.
+struct Caption {
+    QRect place; // relative to the item's top left
+    QPointF origin; // where the lines are drawn, relative to the item's top left
+    QTextLayout lines;
+};
+
+// What a caption's layout depends on besides its text: the same for every item of a list until
+// its font, size or direction changes.
+struct CaptionSetting {
+    QSize item_size;
+    QFont font;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    Qt::Alignment alignment;
+    Qt::TextElideMode elide = Qt::ElideNone;
+    bool operator==(const CaptionSetting&) const = default;
+};
+
+std::unique_ptr<Caption> lay_out_caption(const QStyleOptionViewItem& item, const QStyle& style, QSize picture_size)
+{
+    auto caption = std::make_unique<Caption>();
+    const QWidget* widget = item.widget;
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, &item, widget) + 1;
+    const int width = item.rect.width();
+    // Its size: the lines wrapped within the item's width.
+    QSize size;
+    if (item.features & QStyleOptionViewItem::HasDisplay) {
+        QTextLayout measured(item.text, item.font);
+        QTextOption wrapped;
+        wrapped.setWrapMode(QTextOption::WordWrap);
+        measured.setTextOption(wrapped);
+        const QSizeF used = lay_out_lines(measured, width - 2 * margin);
+        size = QSize(qCeil(used.width()) + 2 * margin, qCeil(used.height()));
+    }
+    const bool has_text = size.width() > 0 && size.height() > 0;
+    if (size.height() == 0) size.setHeight(item.fontMetrics.height()); // a line's height even for no text
+    // Under the picture's room (its margins below and on both sides), as wide as its text.
+    const bool has_picture = !picture_size.isEmpty();
+    const int picture_margin = has_picture || has_text ? margin : 0;
+    const int below_picture = has_picture ? picture_size.height() + picture_margin : 0;
+    const QRect display(0, below_picture, width, item.rect.height() - below_picture);
+    caption->place = item.showDecorationSelected
+                         ? display
+                         : QStyle::alignedRect(item.direction, item.displayAlignment, size.boundedTo(display.size()),
+                                               display);
+    if (item.text.isEmpty()) return caption;
+
+    // The lines, within the place less its margins; the last line shown is cut where the rest
+    // does not fit.
+    const int draw_margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect text_rect = caption->place.adjusted(draw_margin, 0, -draw_margin, 0);
+    QTextOption option;
+    option.setWrapMode(item.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
+                                                                      : QTextOption::ManualWrap);
+    option.setTextDirection(item.direction);
+    option.setAlignment(QStyle::visualAlignment(item.direction, item.displayAlignment));
+    caption->lines.setCacheEnabled(true); // kept laid out and shaped for every paint
+    caption->lines.setText(item.text);
+    caption->lines.setFont(item.font);
+    caption->lines.setTextOption(option);
+    // Vertically centred text that does not fit shows its start, not a middle part.
+    const bool from_start = item.displayAlignment.testFlag(Qt::AlignVCenter);
+    int last_visible = -1;
+    lay_out_lines(caption->lines, text_rect.width(), from_start ? text_rect.height() : -1, &last_visible);
+    const QRect layout_rect = QStyle::alignedRect(Qt::LayoutDirectionAuto, item.displayAlignment,
+                                                  caption->lines.boundingRect().size().toSize(), text_rect);
+    caption->origin = QPointF(text_rect.x(), layout_rect.top());
+    QString shown;
+    qreal height = 0;
+    const int line_count = caption->lines.lineCount();
+    for (int i = 0; i < line_count; ++i) {
+        const QTextLine line = caption->lines.lineAt(i);
+        height += line.height();
+        if (height + layout_rect.top() <= text_rect.top()) { // above the place
+            caption->origin.ry() += line.height();
+            continue;
+        }
+        QString text = item.text.mid(line.textStart(), line.textLength());
+        const bool too_wide = line.naturalTextWidth() > text_rect.width();
+        bool cut = last_visible == i;
+        // Cut where less than half of the next line would show.
+        if (!too_wide && i + 1 < line_count
+            && height + int(caption->lines.lineAt(i + 1).height() / 2) + layout_rect.top()
+                   > text_rect.height() + text_rect.top())
+            cut = true;
+        if (too_wide || cut) {
+            if (cut) {
+                if (text.endsWith(QChar::LineSeparator)) text.chop(1);
+                text += QChar(0x2026);
+            }
+            shown += QFontMetrics(item.font).elidedText(text, item.textElideMode, text_rect.width());
+            if (i < line_count - 1 && !shown.endsWith(QChar::LineSeparator)) shown += QChar::LineSeparator;
+        } else {
+            shown += text;
+        }
+        if (height + layout_rect.top() >= text_rect.bottom() || (last_visible >= 0 && last_visible == i)) break;
+    }
+    if (shown != item.text) { // cut: the lines shown are laid out anew
+        caption->lines.setText(shown);
+        lay_out_lines(caption->lines, text_rect.width());
+    }
+    return caption;
+}
+
+// Draws each item as the style draws a picture over its caption, from the item's decoded
+// picture and its caption laid out once: the style would turn the picture into an icon and
+// lay out and shape the caption several times over at every paint.
 class PictureDelegate : public QStyledItemDelegate {
 public:
     PictureDelegate(const ListView* list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
@@ -157,13 +294,44 @@ public:
         return true;
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem copy(option);
-        QStyledItemDelegate::initStyleOption(&copy, index);
-        copy.features |= QStyleOptionViewItem::HasDecoration;
-        copy.decorationSize = list_->image_group().size;
-        return QStyledItemDelegate::sizeHint(copy, index);
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QWidget* widget = item.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const QImage picture = list_->item_picture(index.row());
+        // Other styles draw items in their own way.
+        if (style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+            item.icon = icon_of(picture);
+            style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+            return;
+        }
+        const Caption& caption = caption_of(item, *style);
+        const QRect caption_place = caption.place.translated(item.rect.topLeft());
+        painter->save();
+        painter->setClipRect(item.rect);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, widget);
+        if (!picture.isNull()) draw_picture(painter, item, *style, picture);
+        if (!item.text.isEmpty()) {
+            QPalette::ColorGroup group = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            if (group == QPalette::Normal && !(item.state & QStyle::State_Active)) group = QPalette::Inactive;
+            painter->setPen(item.palette.color(
+                group, item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+            caption.lines.draw(painter, caption.origin + item.rect.topLeft());
+        }
+        if (item.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(item);
+            focus.rect = caption_place;
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            const QPalette::ColorGroup group =
+                item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+            focus.backgroundColor = item.palette.color(
+                group, item.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+        painter->restore();
     }
 
 protected:
@@ -172,15 +340,118 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->decorationSize = list_->image_group().size;
-        const QImage image = list_->item_picture(index.row());
-        option->icon = image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
     }
 
 private:
+    static QIcon icon_of(const QImage& picture)
+    {
+        return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+    }
+
+    // As an icon of that picture draws it: centred in its room, and tinted for a selected or
+    // disabled item.
+    static void draw_picture(QPainter* painter, const QStyleOptionViewItem& item, const QStyle& style,
+                             const QImage& picture)
+    {
+        const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, &item, item.widget) + 1;
+        const QSize room = item.decorationSize;
+        const QRect decoration(item.rect.left(), item.rect.top(), item.rect.width(), room.height() + margin);
+        const QRect place = QStyle::alignedRect(item.direction, item.decorationAlignment, room, decoration);
+        QIcon::Mode mode = QIcon::Normal;
+        if (!(item.state & QStyle::State_Enabled)) mode = QIcon::Disabled;
+        else if (item.state & QStyle::State_Selected) mode = QIcon::Selected;
+        const bool fits = picture.width() <= place.width() && picture.height() <= place.height();
+        if (mode != QIcon::Normal || !fits || painter->device()->devicePixelRatio() != 1) {
+            icon_of(picture).paint(painter, place, item.decorationAlignment, mode,
+                                   item.state & QStyle::State_Open ? QIcon::On : QIcon::Off);
+            return;
+        }
+        painter->drawImage(QStyle::alignedRect(painter->layoutDirection(), item.decorationAlignment, picture.size(),
+                                               place),
+                           picture);
+    }
+
+    const Caption& caption_of(const QStyleOptionViewItem& item, const QStyle& style) const
+    {
+        const CaptionSetting setting{item.rect.size(), item.font, item.direction, item.displayAlignment,
+                                     item.textElideMode};
+        if (!(setting == caption_setting_)) {
+            captions_.clear();
+            caption_setting_ = setting;
+        }
+        if (const Caption* kept = captions_.object(item.text)) return *kept;
+        auto made = lay_out_caption(item, style, item.decorationSize);
+        const Caption* caption = made.get();
+        captions_.insert(item.text, made.release());
+        return *caption;
+    }
+
     const ListView* list_;
+    // The captions laid out for the items painted lately, by text, for the setting they were made for.
+    mutable QCache<QString, Caption> captions_{512};
+    mutable CaptionSetting caption_setting_;
 };
 
 } // namespace
+
+namespace {
+
+// Decoding ahead leaves a core to the window thread, which goes on reading and painting meanwhile.
+QThreadPool& ahead_pool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+} // namespace
+
+// The pictures a list has asked to decode ahead, taken in turn by a few pool threads. The window
+// thread starts only the first of them: each one starts another while pictures wait, so that
+// waking threads costs the window thread one wake-up, not one per picture.
+struct PicturesDecodedAhead {
+    struct Job {
+        QByteArray picture;
+        QSize size;
+        QImage image;
+    };
+    QMutex mutex;
+    QWaitCondition changed;
+    QList<Job> jobs;
+    qsizetype taken = 0;
+    qsizetype finished = 0;
+    int workers = 0;
+
+    // With the mutex held.
+    static void start_worker(const std::shared_ptr<PicturesDecodedAhead>& ahead)
+    {
+        ++ahead->workers;
+        ahead_pool().start([ahead] { decode_in_turn(ahead); });
+    }
+
+    static void decode_in_turn(const std::shared_ptr<PicturesDecodedAhead>& ahead)
+    {
+        QMutexLocker lock(&ahead->mutex);
+        while (ahead->taken < ahead->jobs.size()) {
+            const qsizetype taken = ahead->taken++;
+            if (ahead->taken < ahead->jobs.size() && ahead->workers < ahead_pool().maxThreadCount())
+                start_worker(ahead);
+            const QByteArray picture = ahead->jobs[taken].picture;
+            const QSize size = ahead->jobs[taken].size;
+            lock.unlock();
+            QImage image = in_surface_format(decode(picture, size));
+            lock.relock();
+            ahead->jobs[taken].image = std::move(image);
+            if (++ahead->finished == ahead->jobs.size()) ahead->changed.wakeAll();
+        }
+        --ahead->workers;
+        ahead->changed.wakeAll();
+    }
+};
 
 // The report view's rows: the cell texts as set, handed to the view in one go for the rows added
 // since it last looked. A tree of items would copy every cell into an item of its own and announce
@@ -288,7 +559,7 @@ QImage stretched_picture(const QByteArray& bytes, QSize size)
 }
 
 ListView::ListView(QWidget* parent, QRect place, int view_setting)
-    : QWidget(parent), report_(view_setting == kReportView)
+    : QWidget(parent), report_(view_setting == kReportView), ahead_(std::make_shared<PicturesDecodedAhead>())
 {
     setGeometry(place);
     QAbstractItemView* shown;
@@ -324,7 +595,8 @@ ListView::ListView(QWidget* parent, QRect place, int view_setting)
 ListView::~ListView()
 {
     // The decoding threads must not outlive what the program's end takes away.
-    for (Decoding& pending : decoding_) pending.image.waitForFinished();
+    QMutexLocker lock(&ahead_->mutex);
+    while (ahead_->workers > 0) ahead_->changed.wait(&ahead_->mutex);
 }
 
 void ListView::add_pending_rows() const
@@ -438,6 +710,7 @@ void ListView::set_image_group(const ImageGroup& group)
     group_ = group;
     if (report_) return;
     if (resized) {
+        shown_pictures_.clear();
         pictures_->setIconSize(group_.size);
         pictures_->setGridSize(grid_for(group_.size));
     }
@@ -461,36 +734,26 @@ int ListView::items_shown_first(QSize picture_size, int items) const
     return std::min(items, columns * rows);
 }
 
-namespace {
-
-// Decoding ahead leaves a core to the window thread, which goes on reading and painting meanwhile.
-QThreadPool& ahead_pool()
-{
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-        return true;
-    }();
-    Q_UNUSED(sized);
-    return pool;
-}
-
-} // namespace
-
 void ListView::decode_ahead(const QByteArray& picture, QSize size)
 {
     if (report_ || picture.isEmpty() || picture_cache().contains(PictureKey{picture, size})) return;
-    for (const Decoding& pending : std::as_const(decoding_))
+    QMutexLocker lock(&ahead_->mutex);
+    for (const PicturesDecodedAhead::Job& pending : std::as_const(ahead_->jobs))
         if (pending.size == size && pending.picture == picture) return;
-    decoding_.append(
-        {picture, size,
-         QtConcurrent::run(&ahead_pool(), [picture, size] { return in_surface_format(decode(picture, size)); })});
+    ahead_->jobs.append({picture, size, {}});
+    if (ahead_->workers == 0) PicturesDecodedAhead::start_worker(ahead_);
 }
 
 void ListView::keep_decoded_ahead() const
 {
-    for (Decoding& pending : decoding_) keep_picture(PictureKey{pending.picture, pending.size}, pending.image.result());
-    decoding_.clear();
+    QMutexLocker lock(&ahead_->mutex);
+    if (ahead_->jobs.isEmpty()) return;
+    while (ahead_->finished < ahead_->jobs.size()) ahead_->changed.wait(&ahead_->mutex);
+    for (const PicturesDecodedAhead::Job& job : std::as_const(ahead_->jobs))
+        keep_picture(PictureKey{job.picture, job.size}, job.image);
+    ahead_->jobs.clear();
+    ahead_->taken = 0;
+    ahead_->finished = 0;
 }
 
 int ListView::item_image_index(int row) const
@@ -501,10 +764,17 @@ int ListView::item_image_index(int row) const
 
 QImage ListView::item_picture(int row) const
 {
-    keep_decoded_ahead();
     const int index = item_image_index(row);
     if (index < 0 || index >= group_.pictures.size()) return {};
-    return scaled_picture(group_.pictures[index], group_.size);
+    const QByteArray& bytes = group_.pictures[index];
+    // The same bytes still: the entry keeps them, so no other bytes can sit at that address.
+    if (const ShownPicture* shown = shown_pictures_.object(index);
+        shown && shown->bytes.constData() == bytes.constData() && shown->bytes.size() == bytes.size())
+        return shown->image;
+    keep_decoded_ahead();
+    const QImage image = scaled_picture(bytes, group_.size);
+    shown_pictures_.insert(index, new ShownPicture{bytes, image});
+    return image;
 }
 
 QRect ListView::item_rect(int row) const

@@ -2,13 +2,15 @@
 // List views (picture views and the report view) and the image groups they show.
 
 #include <QByteArray>
-#include <QFuture>
+#include <QCache>
 #include <QImage>
 #include <QList>
 #include <QSize>
 #include <QListWidget>
 #include <QTreeView>
 #include <QStackedWidget>
+
+#include <memory>
 
 // Picture bytes shown at one size; a position per added picture, even for unreadable bytes.
 struct ImageGroup {
@@ -27,6 +29,8 @@ QImage scaled_picture(const QByteArray& bytes, QSize size);
 // The picture stretched to fill that size, scaled smoothly once per distinct bytes and size: a
 // window's panels are drawn at every paint.
 QImage stretched_picture(const QByteArray& bytes, QSize size);
+
+struct PicturesDecodedAhead;
 
 class ListView : public QWidget {
     Q_OBJECT
@@ -93,13 +97,15 @@ private:
     // view, which gets them in one go (added one by one, each item would be announced and laid
     // out on its own, most of filling a long list).
     QList<int> image_indexes_;
-    // Pictures being decoded ahead.
-    struct Decoding {
-        QByteArray picture;
-        QSize size;
-        QFuture<QImage> image;
+    // Pictures being decoded ahead, shared with the threads decoding them.
+    std::shared_ptr<PicturesDecodedAhead> ahead_;
+    // The pictures the items showed, by image index, with the bytes they were made from: a
+    // paint looks each one up, and finding it among every list's pictures compares all its bytes.
+    struct ShownPicture {
+        QByteArray bytes;
+        QImage image;
     };
-    mutable QList<Decoding> decoding_;
+    mutable QCache<int, ShownPicture> shown_pictures_{256};
     mutable QStringList pending_captions_;
     QTreeView* report_view_ = nullptr;
     // The report view's cell texts by row, as set; rows added are shown in one go, when the
