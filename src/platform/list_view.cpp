@@ -23,13 +23,22 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtMath>
 
+#include <optional>
+
 namespace {
 
 struct PictureKey {
     QByteArray bytes;
     QSize size; // invalid: the picture's own size
     bool stretched = false; // filling the size instead of keeping the picture's aspect
-    bool operator==(const PictureKey&) const = default;
+    bool operator==(const PictureKey& other) const
+    {
+        // Bytes shared with the key found are equal without comparing them all.
+        const bool same_bytes =
+            (bytes.constData() == other.bytes.constData() && bytes.size() == other.bytes.size())
+            || bytes == other.bytes;
+        return same_bytes && size == other.size && stretched == other.stretched;
+    }
 };
 
 // Hashing every byte of a picture at every lookup cost more than comparing the one found; the
@@ -188,20 +197,71 @@ struct CaptionSetting {
     bool operator==(const CaptionSetting&) const = default;
 };
 
+// Where the style draws `lines`, laid out at `laid_width`, within `text_rect`, as wide as the
+// widest of them or as `laid_width`: it breaks them alike there and moves each by the alignment's
+// share of the narrower width. None where it would cut them or leave one out.
+std::optional<QPointF> uncut_origin(const QTextLayout& lines, const QRect& text_rect, int laid_width,
+                                    Qt::Alignment alignment)
+{
+    const Qt::Alignment visual = lines.textOption().alignment();
+    if (visual & Qt::AlignJustify) return std::nullopt;
+    const QRect layout_rect = QStyle::alignedRect(Qt::LayoutDirectionAuto, alignment,
+                                                  lines.boundingRect().size().toSize(), text_rect);
+    if (layout_rect.top() < text_rect.top()) return std::nullopt; // lines above the place
+    const bool from_start = alignment.testFlag(Qt::AlignVCenter);
+    const int count = lines.lineCount();
+    qreal height = 0;
+    for (int i = 0; i < count; ++i) {
+        const QTextLine line = lines.lineAt(i);
+        height += line.height();
+        const bool more = i + 1 < count;
+        if (from_start && more && height + line.height() > text_rect.height()) return std::nullopt;
+        if (line.naturalTextWidth() > text_rect.width()) return std::nullopt;
+        if (more && int(height + lines.lineAt(i + 1).height() / 2) + layout_rect.top()
+                        > text_rect.height() + text_rect.top())
+            return std::nullopt;
+        if (more && height + layout_rect.top() >= text_rect.bottom()) return std::nullopt;
+    }
+    const int narrower_by = laid_width - text_rect.width();
+    qreal moved = 0;
+    if (visual & Qt::AlignRight) moved = -narrower_by;
+    else if (visual & Qt::AlignHCenter) moved = -narrower_by / 2.0;
+    return QPointF(text_rect.x() + moved, layout_rect.top());
+}
+
 std::unique_ptr<Caption> lay_out_caption(const QStyleOptionViewItem& item, const QStyle& style, QSize picture_size)
 {
     auto caption = std::make_unique<Caption>();
     const QWidget* widget = item.widget;
     const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, &item, widget) + 1;
+    const int draw_margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const int width = item.rect.width();
-    // Its size: the lines wrapped within the item's width.
+    QTextOption option;
+    option.setWrapMode(item.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
+                                                                      : QTextOption::ManualWrap);
+    option.setTextDirection(item.direction);
+    option.setAlignment(QStyle::visualAlignment(item.direction, item.displayAlignment));
+    QTextLayout& lines = caption->lines;
+    lines.setCacheEnabled(true); // kept laid out and shaped for every paint
+    lines.setText(item.text);
+    lines.setFont(item.font);
+    lines.setTextOption(option);
+
+    // Its size: the lines word-wrapped within the item's width, in the text's own direction. Where
+    // the drawing wraps and runs the same way, the lines measured are the lines drawn: shaping the
+    // text once is most of laying it out.
+    const bool measured_as_drawn = option.wrapMode() == QTextOption::WordWrap && draw_margin == margin
+                                   && item.text.isRightToLeft() == (item.direction == Qt::RightToLeft);
     QSize size;
     if (item.features & QStyleOptionViewItem::HasDisplay) {
-        QTextLayout measured(item.text, item.font);
-        QTextOption wrapped;
-        wrapped.setWrapMode(QTextOption::WordWrap);
-        measured.setTextOption(wrapped);
-        const QSizeF used = lay_out_lines(measured, width - 2 * margin);
+        std::optional<QTextLayout> measured;
+        if (!measured_as_drawn) {
+            measured.emplace(item.text, item.font);
+            QTextOption wrapped;
+            wrapped.setWrapMode(QTextOption::WordWrap);
+            measured->setTextOption(wrapped);
+        }
+        const QSizeF used = lay_out_lines(measured ? *measured : lines, width - 2 * margin);
         size = QSize(qCeil(used.width()) + 2 * margin, qCeil(used.height()));
     }
     const bool has_text = size.width() > 0 && size.height() > 0;
@@ -217,19 +277,15 @@ std::unique_ptr<Caption> lay_out_caption(const QStyleOptionViewItem& item, const
                                                display);
     if (item.text.isEmpty()) return caption;
 
-    // The lines, within the place less its margins; the last line shown is cut where the rest
-    // does not fit.
-    const int draw_margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    // The lines, within the place less its margins.
     const QRect text_rect = caption->place.adjusted(draw_margin, 0, -draw_margin, 0);
-    QTextOption option;
-    option.setWrapMode(item.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
-                                                                      : QTextOption::ManualWrap);
-    option.setTextDirection(item.direction);
-    option.setAlignment(QStyle::visualAlignment(item.direction, item.displayAlignment));
-    caption->lines.setCacheEnabled(true); // kept laid out and shaped for every paint
-    caption->lines.setText(item.text);
-    caption->lines.setFont(item.font);
-    caption->lines.setTextOption(option);
+    if (measured_as_drawn) {
+        if (const auto origin = uncut_origin(lines, text_rect, width - 2 * margin, item.displayAlignment)) {
+            caption->origin = *origin;
+            return caption;
+        }
+    }
+    // Laid out within the place, the last line shown cut where the rest does not fit.
     // Vertically centred text that does not fit shows its start, not a middle part.
     const bool from_start = item.displayAlignment.testFlag(Qt::AlignVCenter);
     int last_visible = -1;
@@ -252,7 +308,7 @@ std::unique_ptr<Caption> lay_out_caption(const QStyleOptionViewItem& item, const
         bool cut = last_visible == i;
         // Cut where less than half of the next line would show.
         if (!too_wide && i + 1 < line_count
-            && height + int(caption->lines.lineAt(i + 1).height() / 2) + layout_rect.top()
+            && int(height + caption->lines.lineAt(i + 1).height() / 2) + layout_rect.top()
                    > text_rect.height() + text_rect.top())
             cut = true;
         if (too_wide || cut) {
@@ -710,7 +766,6 @@ void ListView::set_image_group(const ImageGroup& group)
     group_ = group;
     if (report_) return;
     if (resized) {
-        shown_pictures_.clear();
         pictures_->setIconSize(group_.size);
         pictures_->setGridSize(grid_for(group_.size));
     }
@@ -764,17 +819,10 @@ int ListView::item_image_index(int row) const
 
 QImage ListView::item_picture(int row) const
 {
+    keep_decoded_ahead();
     const int index = item_image_index(row);
     if (index < 0 || index >= group_.pictures.size()) return {};
-    const QByteArray& bytes = group_.pictures[index];
-    // The same bytes still: the entry keeps them, so no other bytes can sit at that address.
-    if (const ShownPicture* shown = shown_pictures_.object(index);
-        shown && shown->bytes.constData() == bytes.constData() && shown->bytes.size() == bytes.size())
-        return shown->image;
-    keep_decoded_ahead();
-    const QImage image = scaled_picture(bytes, group_.size);
-    shown_pictures_.insert(index, new ShownPicture{bytes, image});
-    return image;
+    return scaled_picture(group_.pictures[index], group_.size);
 }
 
 QRect ListView::item_rect(int row) const

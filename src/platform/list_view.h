@@ -2,7 +2,6 @@
 // List views (picture views and the report view) and the image groups they show.
 
 #include <QByteArray>
-#include <QCache>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -99,13 +98,6 @@ private:
     QList<int> image_indexes_;
     // Pictures being decoded ahead, shared with the threads decoding them.
     std::shared_ptr<PicturesDecodedAhead> ahead_;
-    // The pictures the items showed, by image index, with the bytes they were made from: a
-    // paint looks each one up, and finding it among every list's pictures compares all its bytes.
-    struct ShownPicture {
-        QByteArray bytes;
-        QImage image;
-    };
-    mutable QCache<int, ShownPicture> shown_pictures_{256};
     mutable QStringList pending_captions_;
     QTreeView* report_view_ = nullptr;
     // The report view's cell texts by row, as set; rows added are shown in one go, when the
