@@ -27,10 +27,29 @@
 
 namespace {
 
+// Hashing every byte of a picture at every lookup cost more than comparing the one found; the
+// hash takes the length and three stretches of the bytes (pictures from one camera share their
+// headers, not their ends), and equal keys still compare every byte.
+size_t hash_of_picture(const QByteArray& picture, QSize size, bool stretched)
+{
+    const qsizetype stretch = 256;
+    const QByteArrayView bytes(picture);
+    const auto part = [&](qsizetype from) { return bytes.sliced(from, std::min(stretch, bytes.size() - from)); };
+    const qsizetype middle = std::max<qsizetype>(0, bytes.size() / 2 - stretch / 2);
+    const qsizetype end = std::max<qsizetype>(0, bytes.size() - stretch);
+    return qHashMulti(0, bytes.size(), part(0), part(middle), part(end), size.width(), size.height(), stretched);
+}
+
 struct PictureKey {
+    PictureKey(QByteArray picture, QSize shown_size, bool stretch = false)
+        : bytes(std::move(picture)), size(shown_size), stretched(stretch), hash(hash_of_picture(bytes, size, stretched))
+    {
+    }
     QByteArray bytes;
     QSize size; // invalid: the picture's own size
-    bool stretched = false; // filling the size instead of keeping the picture's aspect
+    bool stretched; // filling the size instead of keeping the picture's aspect
+    // Made once: a full cache hashes the key it drops again.
+    size_t hash;
     bool operator==(const PictureKey& other) const
     {
         // Bytes shared with the key found are equal without comparing them all.
@@ -41,18 +60,9 @@ struct PictureKey {
     }
 };
 
-// Hashing every byte of a picture at every lookup cost more than comparing the one found; the
-// hash takes the length and three stretches of the bytes (pictures from one camera share their
-// headers, not their ends), and equal keys still compare every byte.
 size_t qHash(const PictureKey& key, size_t seed = 0)
 {
-    const qsizetype stretch = 256;
-    const QByteArrayView bytes(key.bytes);
-    const auto part = [&](qsizetype from) { return bytes.sliced(from, std::min(stretch, bytes.size() - from)); };
-    const qsizetype middle = std::max<qsizetype>(0, bytes.size() / 2 - stretch / 2);
-    const qsizetype end = std::max<qsizetype>(0, bytes.size() - stretch);
-    return qHashMulti(seed, bytes.size(), part(0), part(middle), part(end), key.size.width(), key.size.height(),
-                      key.stretched);
+    return qHashMulti(seed, key.hash);
 }
 
 // Decoded pictures, so that a rebuilt list never decodes the same bytes again.
@@ -509,10 +519,10 @@ struct PicturesDecodedAhead {
     }
 };
 
-// The report view's rows: the cell texts as set, handed to the view in one go for the rows added
-// since it last looked. A tree of items would copy every cell into an item of its own and announce
-// each one, which cost most of filling a long list.
-class ListView::ReportModel : public QAbstractTableModel {
+// A list's rows: the cell texts as set (a picture view's caption is its one cell), handed to the
+// view in one go for the rows appended since it last looked. Items of their own would copy every
+// cell into an item and announce each one, which cost most of filling a long list.
+class ListView::TextRows : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -544,10 +554,19 @@ public:
         titles_.append(title);
         endInsertColumns();
     }
-    int append_row()
+    int append_row(QStringList cells = {})
     {
-        rows_.append(QStringList());
+        rows_.append(std::move(cells));
         return int(rows_.size()) - 1;
+    }
+    // Shown at once, with the rows appended before it.
+    void insert_row(int row, QStringList cells)
+    {
+        show_added_rows();
+        beginInsertRows({}, row, row);
+        rows_.insert(row, std::move(cells));
+        ++shown_;
+        endInsertRows();
     }
     // false for a row or column that does not exist.
     bool set_text(int row, int column, const QString& text)
@@ -619,15 +638,17 @@ ListView::ListView(QWidget* parent, QRect place, int view_setting)
 {
     setGeometry(place);
     QAbstractItemView* shown;
+    rows_ = new TextRows(this);
     if (report_) {
         report_view_ = new ListWithoutFirstCurrent<QTreeView>(this);
-        report_model_ = new ReportModel(report_view_);
-        report_view_->setModel(report_model_);
+        report_view_->setModel(rows_);
         report_view_->setRootIsDecorated(false);
         report_view_->setUniformRowHeights(true);
         shown = report_view_;
     } else {
-        pictures_ = new ListWithoutFirstCurrent<QListWidget>(this);
+        rows_->add_column(QString());
+        pictures_ = new ListWithoutFirstCurrent<QListView>(this);
+        pictures_->setModel(rows_);
         pictures_->setViewMode(QListView::IconMode);
         pictures_->setMovement(QListView::Static);
         pictures_->setResizeMode(QListView::Adjust);
@@ -657,15 +678,11 @@ ListView::~ListView()
 
 void ListView::add_pending_rows() const
 {
-    if (report_) {
-        if (report_model_->all_shown()) return;
-        report_model_->show_added_rows();
-        // Laid out now, scroll bars and all: left to Qt, the layout would come after the first
-        // paint and have the list and what lies around it painted again.
-        report_view_->doItemsLayout();
-    } else if (!pending_captions_.isEmpty()) {
-        pictures_->addItems(std::exchange(pending_captions_, {}));
-    }
+    if (rows_->all_shown()) return;
+    rows_->show_added_rows();
+    // Laid out now, scroll bars and all: left to Qt, the layout would come after the first
+    // paint and have the list and what lies around it painted again.
+    if (report_) report_view_->doItemsLayout();
 }
 
 QAbstractItemView* ListView::view() const
@@ -677,8 +694,8 @@ QAbstractItemView* ListView::view() const
 void ListView::add_column(const QString& title, int width)
 {
     if (!report_) return;
-    const int column = report_model_->columnCount();
-    report_model_->add_column(title);
+    const int column = rows_->columnCount();
+    rows_->add_column(title);
     report_view_->setColumnWidth(column, width);
 }
 
@@ -687,16 +704,8 @@ int ListView::InsertItem(int position, const QString& caption, int image_index)
     if (report_) return -1;
     const int count = GetItemCount();
     const int row = std::clamp(position, 0, count);
-    if (row == count) {
-        // Appended; the view gets it with the others added meanwhile, before anything looks at
-        // the view or paints it.
-        if (pending_captions_.isEmpty())
-            QMetaObject::invokeMethod(this, [this] { add_pending_rows(); }, Qt::QueuedConnection);
-        pending_captions_.append(caption);
-    } else {
-        add_pending_rows();
-        pictures_->insertItem(row, caption);
-    }
+    if (row == count) append_row({caption});
+    else rows_->insert_row(row, {caption});
     image_indexes_.insert(row, image_index);
     return row;
 }
@@ -704,60 +713,47 @@ int ListView::InsertItem(int position, const QString& caption, int image_index)
 int ListView::InsertItem()
 {
     if (!report_) return -1;
-    // Appended as the last row; the tree gets it before anything looks at the tree or paints it.
-    if (report_model_->all_shown())
-        QMetaObject::invokeMethod(this, [this] { add_pending_rows(); }, Qt::QueuedConnection);
-    return report_model_->append_row();
+    return append_row({});
+}
+
+int ListView::append_row(QStringList cells)
+{
+    // The view gets it with the others appended meanwhile, before anything looks at the view or
+    // paints it.
+    if (rows_->all_shown()) QMetaObject::invokeMethod(this, [this] { add_pending_rows(); }, Qt::QueuedConnection);
+    return rows_->append_row(std::move(cells));
 }
 
 void ListView::SetItemText(int row, int column, const QString& text)
 {
-    if (report_) {
-        report_model_->set_text(row, column, text);
-    } else if (column == 0) {
-        add_pending_rows();
-        if (QListWidgetItem* item = pictures_->item(row)) item->setText(text);
-    }
+    rows_->set_text(row, column, text);
 }
 
 QString ListView::GetItemText(int row, int column) const
 {
-    if (report_) return report_model_->text(row, column);
-    if (column != 0) return {};
-    const int in_view = pictures_->count();
-    if (row >= in_view) return pending_captions_.value(row - in_view);
-    const QListWidgetItem* item = pictures_->item(row);
-    return item ? item->text() : QString();
+    return rows_->text(row, column);
 }
 
 int ListView::GetItemCount() const
 {
-    return report_ ? report_model_->rows() : pictures_->count() + int(pending_captions_.size());
+    return rows_->rows();
 }
 
 void ListView::Clear()
 {
-    if (report_) {
-        report_model_->clear();
-    } else {
-        pending_captions_.clear();
-        image_indexes_.clear();
-        pictures_->clear();
-    }
+    rows_->clear();
+    image_indexes_.clear();
 }
 
 int ListView::current_index() const
 {
-    add_pending_rows();
-    if (report_) return report_view_->currentIndex().isValid() ? report_view_->currentIndex().row() : -1;
-    return pictures_->currentRow();
+    const QModelIndex current = view()->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
 void ListView::set_current_index(int row)
 {
-    add_pending_rows();
-    if (report_) report_view_->setCurrentIndex(report_model_->index(row, 0));
-    else pictures_->setCurrentRow(row);
+    view()->setCurrentIndex(rows_->index(row, 0));
 }
 
 void ListView::set_image_group(const ImageGroup& group)
@@ -835,10 +831,10 @@ QRect ListView::item_rect(int row) const
         const int first = header->logicalIndexAt(-header->offset());
         const int last = header->logicalIndexAt(header->length() - header->offset() - 1);
         if (first >= 0 && last >= 0)
-            rect = report_view_->visualRect(report_model_->index(row, first))
-                   | report_view_->visualRect(report_model_->index(row, last));
-    } else if (QListWidgetItem* item = pictures_->item(row)) {
-        rect = pictures_->visualItemRect(item);
+            rect = report_view_->visualRect(rows_->index(row, first))
+                   | report_view_->visualRect(rows_->index(row, last));
+    } else {
+        rect = pictures_->visualRect(rows_->index(row, 0));
     }
     if (rect.isEmpty()) return {};
     return QRect(view()->viewport()->mapTo(this, rect.topLeft()), rect.size());

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QSize>
-#include <QListWidget>
+#include <QListView>
 #include <QTreeView>
 #include <QStackedWidget>
 
@@ -81,9 +81,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class ReportModel;
-    // Report view: shows the rows added since in one go.
+    class TextRows;
+    // Shows the rows appended since in one go.
     void add_pending_rows() const;
+    // Appends a row, shown with the others appended meanwhile; gives its index.
+    int append_row(QStringList cells);
     // Picture views: decodes the pictures of the items that a paint of `area` draws, side by side.
     void cache_pictures_in(QRect area) const;
     // Takes what decode_ahead decoded into the picture cache, waiting for it.
@@ -91,16 +93,14 @@ private:
 
     bool report_;
     ImageGroup group_;
-    QListWidget* pictures_ = nullptr;
-    // Picture views: each item's image index, and the captions appended but not yet in the
-    // view, which gets them in one go (added one by one, each item would be announced and laid
-    // out on its own, most of filling a long list).
+    // The cell texts by row, as set (a picture view's caption is its one cell); rows appended are
+    // shown in one go, when the view is next looked at or painted (added one by one, each would
+    // be announced and laid out on its own, most of filling a long list).
+    TextRows* rows_ = nullptr;
+    QListView* pictures_ = nullptr;
+    QTreeView* report_view_ = nullptr;
+    // Picture views: each item's image index.
     QList<int> image_indexes_;
     // Pictures being decoded ahead, shared with the threads decoding them.
     std::shared_ptr<PicturesDecodedAhead> ahead_;
-    mutable QStringList pending_captions_;
-    QTreeView* report_view_ = nullptr;
-    // The report view's cell texts by row, as set; rows added are shown in one go, when the
-    // view is next looked at or painted.
-    ReportModel* report_model_ = nullptr;
 };
