@@ -152,6 +152,7 @@ template <class View>
 class ListWithoutFirstCurrent : public View {
 public:
     using View::View;
+    using View::executeDelayedItemsLayout;
 
 protected:
     void focusInEvent(QFocusEvent* event) override
@@ -682,7 +683,16 @@ void ListView::add_pending_rows() const
     rows_->show_added_rows();
     // Laid out now, scroll bars and all: left to Qt, the layout would come after the first
     // paint and have the list and what lies around it painted again.
-    if (report_) report_view_->doItemsLayout();
+    if (report_) {
+        report_view_->doItemsLayout();
+        return;
+    }
+    pictures_->doItemsLayout();
+    // Qt shows or hides the scroll bar the rows need only once back in the event loop, and then
+    // lays the items out again in the width left: a first paint would show them in other
+    // columns, with pictures nobody decoded ahead, and two more paints would follow.
+    QCoreApplication::sendPostedEvents(pictures_, QEvent::MetaCall);
+    static_cast<ListWithoutFirstCurrent<QListView>*>(pictures_)->executeDelayedItemsLayout();
 }
 
 QAbstractItemView* ListView::view() const
@@ -869,8 +879,13 @@ void ListView::cache_pictures_in(QRect area) const
 bool ListView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Paint) {
-        add_pending_rows();
-        if (!report_) cache_pictures_in(static_cast<QPaintEvent*>(event)->rect());
+        // Rows appended meanwhile are laid out by the paint itself: no scroll bar shown during it.
+        if (report_) {
+            add_pending_rows();
+        } else {
+            rows_->show_added_rows();
+            cache_pictures_in(static_cast<QPaintEvent*>(event)->rect());
+        }
     }
     if (watched == view()->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);
