@@ -1,11 +1,14 @@
 #include <QBuffer>
 #include <QDir>
 #include <QIcon>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTest>
 
 #include "harness.h"
 #include "list_view.h"
+
+#include <memory>
 
 namespace {
 
@@ -287,6 +290,23 @@ TEST_F(ListViewTest, ItemsLookAsTheStyleDrawsThem)
     compare("an item selected and focused");
     QTest::mouseMove(view->viewport(), view->viewport()->mapFrom(&list, list.item_rect(1).center()));
     compare("an item under the pointer");
+}
+
+// Styles other than the program's draw the items their own way, pictures included.
+TEST_F(ListViewTest, UnderAnotherStyleItemsShowTheirPictures)
+{
+    std::unique_ptr<QStyle> other(QStyleFactory::create(QStringLiteral("Windows")));
+    ASSERT_TRUE(other);
+    ImageGroup group = CreateImageGroup(100, 100);
+    AddImageToGroup(group, png_bytes(100, 100, Qt::green));
+    ListView list(nullptr, QRect(0, 0, 400, 300), ListView::kPictureView1);
+    list.view()->setStyle(other.get());
+    list.InsertItem(0, QStringLiteral("座子名称;一号|座子编号;1|"), 0);
+    list.set_image_group(group);
+    list.show();
+    QTRY_VERIFY(!list.item_rect(0).isEmpty());
+    const QRect place = list.item_rect(0);
+    EXPECT_EQ(list.grab().toImage().pixelColor(place.center().x(), place.top() + 40), QColor(Qt::green));
 }
 
 // As many as the view then shows, whether all fit or a scroll bar takes its width.

@@ -887,7 +887,9 @@ bool ListView::eventFilter(QObject* watched, QEvent* event)
             cache_pictures_in(static_cast<QPaintEvent*>(event)->rect());
         }
     }
-    if (watched == view()->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // The view as it is: rows appended meanwhile are shown on a press, not amid its other events.
+    const QAbstractItemView* shown = report_ ? static_cast<QAbstractItemView*>(report_view_) : pictures_;
+    if (watched == shown->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::RightButton) {
             // The clicked item becomes current; a click beside every item leaves none current.
