@@ -282,19 +282,50 @@ void TransparentLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setFont(measured.face);
     painter.setPen(palette().color(QPalette::WindowText));
+    // Glyphs drawn at their own width go out together, one run per font: each drawing call
+    // costs more than the glyph it draws.
+    struct Placed {
+        QRawFont font;
+        QGlyphRun::GlyphRunFlags flags;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    QList<Placed> unscaled;
     qsizetype next = 0;
     for (const LabelLine& line : shown.lines) {
         for (const LabelGlyph& glyph : line.glyphs) {
             const qreal advance = shown.advances[next++];
             if (glyph.ink.isNull() || !glyph.cell.intersects(rect())) continue;
             const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
-            painter.save();
-            painter.translate(glyph.cell.left() + (glyph.cell.width() - advance * scale) / 2,
-                              glyph.cell.top() + measured.baseline);
-            painter.scale(scale, 1.0);
-            for (const QGlyphRun& run : shaped(glyph.text).runs) painter.drawGlyphRun(QPointF(0, 0), run);
-            painter.restore();
+            const QPointF origin(glyph.cell.left() + (glyph.cell.width() - advance * scale) / 2,
+                                 glyph.cell.top() + measured.baseline);
+            const QList<QGlyphRun>& runs = shaped(glyph.text).runs;
+            if (scale != 1.0) {
+                painter.save();
+                painter.translate(origin);
+                painter.scale(scale, 1.0);
+                for (const QGlyphRun& run : runs) painter.drawGlyphRun(QPointF(0, 0), run);
+                painter.restore();
+                continue;
+            }
+            for (const QGlyphRun& run : runs) {
+                const QRawFont font = run.rawFont();
+                auto placed = std::find_if(unscaled.begin(), unscaled.end(), [&](const Placed& kept) {
+                    return kept.font == font && kept.flags == run.flags();
+                });
+                if (placed == unscaled.end()) placed = unscaled.insert(unscaled.end(), Placed{font, run.flags(), {}, {}});
+                placed->indexes += run.glyphIndexes();
+                for (const QPointF& position : run.positions()) placed->positions.append(position + origin);
+            }
         }
+    }
+    for (const Placed& placed : std::as_const(unscaled)) {
+        QGlyphRun run;
+        run.setRawFont(placed.font);
+        run.setFlags(placed.flags);
+        run.setGlyphIndexes(placed.indexes);
+        run.setPositions(placed.positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
     }
 }
 
