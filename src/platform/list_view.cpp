@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QBuffer>
 #include <QCache>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QHeaderView>
@@ -677,21 +678,30 @@ ListView::~ListView()
     while (ahead_->workers > 0) ahead_->changed.wait(&ahead_->mutex);
 }
 
+namespace {
+
+// Laid out now, scroll bars and all: left to Qt, the layout and the scroll bar (which Qt shows
+// or hides in a queued call) would come after the first paint and have the list and what lies
+// around it painted again.
+void lay_out_now(QAbstractItemView* view)
+{
+    view->doItemsLayout();
+    QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
+}
+
+} // namespace
+
 void ListView::add_pending_rows() const
 {
     if (rows_->all_shown()) return;
     rows_->show_added_rows();
-    // Laid out now, scroll bars and all: left to Qt, the layout would come after the first
-    // paint and have the list and what lies around it painted again.
     if (report_) {
-        report_view_->doItemsLayout();
+        lay_out_now(report_view_);
         return;
     }
-    pictures_->doItemsLayout();
-    // Qt shows or hides the scroll bar the rows need only once back in the event loop, and then
-    // lays the items out again in the width left: a first paint would show them in other
-    // columns, with pictures nobody decoded ahead, and two more paints would follow.
-    QCoreApplication::sendPostedEvents(pictures_, QEvent::MetaCall);
+    lay_out_now(pictures_);
+    // The scroll bar shown or hidden leaves the items another width: laid out again in it now,
+    // not by the first paint, so that where they stand is known before it.
     static_cast<ListWithoutFirstCurrent<QListView>*>(pictures_)->executeDelayedItemsLayout();
 }
 
