@@ -25,6 +25,9 @@ const QString kAboutText = QStringLiteral(
     "\r\n"
     "感谢您使用");
 
+// Every column of 座子, read with the row ids in one pass: a board shows every row.
+constexpr std::initializer_list<int> kSeatColumns = {0, 1, 2};
+
 template <class Target>
 void open_window()
 {
@@ -117,7 +120,7 @@ void 窗口_餐饮管理::created()
         MessageBox(QStringLiteral("数据库连接失败"));
     } else {
         记录集1.SetConnection(数据库连接1);
-        if (记录集1.Open(QStringLiteral("座子"), 2) != 1) MessageBox(QStringLiteral("表打开失败"));
+        if (记录集1.Open(QStringLiteral("座子"), 2, kSeatColumns) != 1) MessageBox(QStringLiteral("表打开失败"));
         else refill_board(记录集1, board_image_group);
     }
     update_seat_count();
@@ -139,7 +142,8 @@ struct SeatRow {
 SeatRow read_seat_row(Recordset& seats)
 {
     SeatRow row;
-    seats.ReadBytesField(0, row.picture);
+    // The walk's own copy moves to the board; nothing else reads it again.
+    seats.TakeBytesField(0, row.picture);
     seats.ReadTextField(1, row.name);
     seats.ReadTextField(2, row.number);
     return row;
@@ -154,17 +158,17 @@ void 窗口_餐饮管理::refill_board(Recordset& seats, ImageGroup& group, bool
     const int rows = seats.record_count();
     const int shown_first = 超级列表框_菜单->items_shown_first(group.size, rows);
     for (int i = 0; i < rows; ++i) {
-        const SeatRow row = read_seat_row(seats);
+        SeatRow row = read_seat_row(seats);
         // As add_seat_item, but the group goes to the board once, after the walk: the board
         // keeps its own copy, and handing over a group that grows with every refill for every
         // row copied it whole each time.
         if (!complete_rows_only || (!row.name.isEmpty() && !row.number.isEmpty())) {
-            AddImageToGroup(group, row.picture);
+            // The pictures shown first are decoded while the walk reads the rest.
+            if (超级列表框_菜单->GetItemCount() < shown_first) 超级列表框_菜单->decode_ahead(row.picture, group.size);
+            AddImageToGroup(group, std::move(row.picture));
             超级列表框_菜单->InsertItem(超级列表框_菜单->GetItemCount(), seat_caption(row.name, row.number),
                                         int(group.pictures.size()) - 1);
             added = true;
-            // The pictures shown first are decoded while the walk reads the rest.
-            if (超级列表框_菜单->GetItemCount() <= shown_first) 超级列表框_菜单->decode_ahead(row.picture, group.size);
         }
         seats.MoveNext();
     }
@@ -236,7 +240,7 @@ void 窗口_餐饮管理::按钮1_clicked()
 void 窗口_餐饮管理::超级列表框_菜单_list_event_4()
 {
     if (board_filtered != 1) return;
-    if (记录集1.Open(QStringLiteral("座子"), 2) != 1) return;
+    if (记录集1.Open(QStringLiteral("座子"), 2, kSeatColumns) != 1) return;
     refill_board(记录集1, board_image_group);
     board_filtered = 0;
     记录集1.Close();
