@@ -441,15 +441,15 @@ TEST_F(DbTest, InsideATransactionTheRowsWalkAsOutsideAndAddTextRowSavesARowAtOnc
         ASSERT_TRUE(transaction.active());
         ASSERT_EQ(rs.Open("座子", 2), 1);
         EXPECT_EQ(walk(2), QStringList({"1", "2"}));
-        EXPECT_EQ(rs.AddTextRow({{1, u"名3"}, {2, u"3"}}), 1);
+        EXPECT_EQ(rs.AddTextRow({{1, "名3"}, {2, "3"}}), 1);
         QString text;
         EXPECT_EQ(rs.ReadTextField(2, text), 1);
         EXPECT_EQ(text, "3") << "the added row is current";
         EXPECT_EQ(rs.record_count(), 3);
-        EXPECT_EQ(rs.AddTextRow({{1, u"名4"}, {9, u"4"}}), 0) << "no such column";
+        EXPECT_EQ(rs.AddTextRow({{1, "名4"}, {9, "4"}}), 0) << "no such column";
         EXPECT_EQ(rs.Delete(3), 1);
         EXPECT_EQ(rs.record_count(), 0);
-        EXPECT_EQ(rs.AddTextRow({{2, u"5"}, {1, u"名5"}}), 1);
+        EXPECT_EQ(rs.AddTextRow({{2, "5"}, {1, "名5"}}), 1);
         rs.Close();
         ASSERT_TRUE(transaction.commit());
     }
@@ -462,7 +462,7 @@ TEST_F(DbTest, InsideATransactionTheRowsWalkAsOutsideAndAddTextRowSavesARowAtOnc
     ASSERT_EQ(rs.Open("座子", 2), 1);
     Transaction theirs(other);
     ASSERT_TRUE(theirs.active());
-    EXPECT_EQ(rs.AddTextRow({{1, u"名6"}, {2, u"6"}}), 0);
+    EXPECT_EQ(rs.AddTextRow({{1, "名6"}, {2, "6"}}), 0);
 }
 
 TEST_F(DbTest, ChangesWithoutUpdateAreNeverSaved)

@@ -178,15 +178,17 @@ int32_t 窗口_点餐系统::append_order_rows()
     QList<OrderLine> lines;
     const int rows = 记录集1.record_count();
     for (int i = 0; i < rows; ++i) {
-        OrderLine line;
-        记录集1.ReadTextField(1, line.name);
-        记录集1.ReadTextField(2, line.price);
-        记录集1.ReadTextField(3, line.quantity);
+        QString name;
+        QString price;
+        QString quantity;
+        记录集1.ReadTextField(1, name);
+        记录集1.ReadTextField(2, price);
+        记录集1.ReadTextField(3, quantity);
         const int row = 超级列表框_已选餐->InsertItem();
-        超级列表框_已选餐->SetItemText(row, 0, line.name);
-        超级列表框_已选餐->SetItemText(row, 1, line.price);
-        超级列表框_已选餐->SetItemText(row, 2, line.quantity);
-        lines.append(line);
+        超级列表框_已选餐->SetItemText(row, 0, name);
+        超级列表框_已选餐->SetItemText(row, 1, price);
+        超级列表框_已选餐->SetItemText(row, 2, quantity);
+        lines.append(OrderLine(name, price, quantity));
         记录集1.MoveNext();
     }
     order_.append(lines);
@@ -257,9 +259,9 @@ void 窗口_点餐系统::update_order_row(const QString& counter)
 {
     const QString name = 透明_名称->caption();
     for (qsizetype row = 0; row < order_.size(); ++row) {
-        if (order_[row].name == name) {
+        if (order_[row].name() == name) {
             超级列表框_已选餐->SetItemText(int(row), 2, counter);
-            order_[row].quantity = counter;
+            order_[row].set_quantity(counter);
             return;
         }
     }
@@ -268,7 +270,7 @@ void 窗口_点餐系统::update_order_row(const QString& counter)
     超级列表框_已选餐->SetItemText(row, 0, name);
     超级列表框_已选餐->SetItemText(row, 1, price);
     超级列表框_已选餐->SetItemText(row, 2, counter);
-    order_.append({name, price, counter});
+    order_.append(OrderLine(name, price, counter));
 }
 
 void 窗口_点餐系统::show_order_total()

@@ -762,7 +762,7 @@ int Recordset::Update()
     return 1;
 }
 
-int Recordset::AddTextRow(std::initializer_list<std::pair<int, QStringView>> fields)
+int Recordset::AddTextRow(std::initializer_list<std::pair<int, QUtf8StringView>> fields)
 {
     if (!open_ || fields.size() == 0 || !connection_->may_write())
         return 0;
@@ -776,13 +776,14 @@ int Recordset::AddTextRow(std::initializer_list<std::pair<int, QStringView>> fie
     note_write();
     if (!prepare_write(columns))
         return 0;
-    write_bytes_.resize(qsizetype(fields.size()));
     int index = 1;
-    for (const auto& [column, text] : fields) {
-        bind_text(write_row_, index, text, write_bytes_[index - 1]);
-        ++index;
-    }
-    return run_write() ? 1 : 0;
+    // Bound without a copy for the step alone: the statement keeps no pointer to the caller's bytes.
+    for (const auto& [column, text] : fields)
+        sqlite3_bind_text64(write_row_, index++, text.isEmpty() ? "" : text.data(), sqlite3_uint64(text.size()),
+                            SQLITE_STATIC, SQLITE_UTF8);
+    const bool saved = run_write();
+    sqlite3_clear_bindings(write_row_);
+    return saved ? 1 : 0;
 }
 
 bool Recordset::prepare_write(const QVarLengthArray<int, 8>& columns)
