@@ -191,7 +191,7 @@ int32_t 窗口_点餐系统::append_order_rows()
         lines.append(OrderLine(name, price, quantity));
         记录集1.MoveNext();
     }
-    order_.append(lines);
+    for (const OrderLine& line : lines) keep_line(line);
     return loaded_order_total(lines);
 }
 
@@ -235,6 +235,7 @@ void 窗口_点餐系统::按钮_查询_clicked()
     table_queried = 1;
     超级列表框_已选餐->Clear();
     order_.clear();
+    first_row_of_.clear();
     记录集1.Close();
     if (记录集1.Open(order_table_name(编辑框_编号->content()), 2) == 1) {
         order_total = append_order_rows();
@@ -258,19 +259,24 @@ QString 窗口_点餐系统::step_counter(int step)
 void 窗口_点餐系统::update_order_row(const QString& counter)
 {
     const QString name = 透明_名称->caption();
-    for (qsizetype row = 0; row < order_.size(); ++row) {
-        if (order_[row].name() == name) {
-            超级列表框_已选餐->SetItemText(int(row), 2, counter);
-            order_[row].set_quantity(counter);
-            return;
-        }
+    if (const auto found = first_row_of_.constFind(name); found != first_row_of_.cend()) {
+        超级列表框_已选餐->SetItemText(int(*found), 2, counter);
+        order_[*found].set_quantity(counter);
+        return;
     }
     const QString price = 透明_价格->caption();
     const int row = 超级列表框_已选餐->InsertItem();
     超级列表框_已选餐->SetItemText(row, 0, name);
     超级列表框_已选餐->SetItemText(row, 1, price);
     超级列表框_已选餐->SetItemText(row, 2, counter);
-    order_.append(OrderLine(name, price, counter));
+    keep_line(OrderLine(name, price, counter));
+}
+
+void 窗口_点餐系统::keep_line(const OrderLine& line)
+{
+    // A name ordered twice (as stored by hand) changes its first row, as a walk of the list finds it.
+    if (!first_row_of_.contains(line.name())) first_row_of_.insert(line.name(), order_.size());
+    order_.append(line);
 }
 
 void 窗口_点餐系统::show_order_total()
