@@ -465,6 +465,39 @@ TEST_F(DbTest, InsideATransactionTheRowsWalkAsOutsideAndAddTextRowSavesARowAtOnc
     EXPECT_EQ(rs.AddTextRow({{1, "名6"}, {2, "6"}}), 0);
 }
 
+// A table opened inside a transaction has the columns the schema gives it then, whoever changed
+// the schema since it was last opened: another program, or the program in a transaction it undid.
+TEST_F(DbTest, InsideATransactionATableHasTheColumnsItHasNow)
+{
+    exec_sql("CREATE TABLE \"单\" (\"a\" Text)");
+    connect();
+    // 1 when a row with column `column` is stored, inside a transaction.
+    const auto store_in_column = [&](int column) {
+        Transaction transaction(db);
+        EXPECT_TRUE(transaction.active());
+        EXPECT_EQ(rs.Open("单", 2), 1);
+        const int added = rs.AddTextRow({{column, "x"}});
+        rs.Close();
+        EXPECT_TRUE(transaction.commit());
+        return added;
+    };
+    EXPECT_EQ(store_in_column(1), 0);
+    exec_sql("ALTER TABLE \"单\" ADD COLUMN \"b\" Text");
+    EXPECT_EQ(store_in_column(1), 1);
+    {
+        Transaction undone(db);
+        ASSERT_EQ(db.Execute("ALTER TABLE \"单\" ADD COLUMN \"c\" Text"), 1);
+        ASSERT_EQ(rs.Open("单", 2), 1);
+        EXPECT_EQ(rs.AddTextRow({{2, "y"}}), 1);
+        rs.Close();
+    }
+    // Another program's change now gives the schema the version of the undone one.
+    exec_sql("ALTER TABLE \"单\" ADD COLUMN \"d\" Text");
+    EXPECT_EQ(store_in_column(2), 1);
+    EXPECT_EQ(column_names("单"), QStringList({"a", "b", "d"}));
+    EXPECT_EQ(rows("单").last(), QVariantList({QVariant(), QVariant(), "x"}));
+}
+
 TEST_F(DbTest, ChangesWithoutUpdateAreNeverSaved)
 {
     struct Case {

@@ -50,6 +50,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class Recordset;
     void release();
 
     SharedSqlite* shared_ = nullptr;
