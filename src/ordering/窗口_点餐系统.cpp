@@ -26,6 +26,14 @@ QByteArray read_qr_picture(const QString& section)
     return ReadFile(path);
 }
 
+// The current row's text in `column`; empty where there is none.
+QString text_of(Recordset& rows, int column)
+{
+    QString text;
+    rows.ReadTextField(column, text);
+    return text;
+}
+
 } // namespace
 
 窗口_点餐系统::窗口_点餐系统() : Window(QPoint(50, 50), QSize(744, 510), QStringLiteral("禾砚_点餐系统"))
@@ -178,17 +186,14 @@ int32_t 窗口_点餐系统::append_order_rows()
     QList<OrderLine> lines;
     const int rows = 记录集1.record_count();
     for (int i = 0; i < rows; ++i) {
-        QString name;
-        QString price;
-        QString quantity;
-        记录集1.ReadTextField(1, name);
-        记录集1.ReadTextField(2, price);
-        记录集1.ReadTextField(3, quantity);
+        const QString name = text_of(记录集1, 1);
+        const QString price = text_of(记录集1, 2);
+        const OrderLine line(name, price, text_of(记录集1, 3));
         const int row = 超级列表框_已选餐->InsertItem();
-        超级列表框_已选餐->SetItemText(row, 0, name);
-        超级列表框_已选餐->SetItemText(row, 1, price);
-        超级列表框_已选餐->SetItemText(row, 2, quantity);
-        lines.append(OrderLine(name, price, quantity));
+        超级列表框_已选餐->SetItemText(row, 0, line.name());
+        超级列表框_已选餐->SetItemText(row, 1, line.price());
+        超级列表框_已选餐->SetItemText(row, 2, line.quantity());
+        lines.append(line);
         记录集1.MoveNext();
     }
     for (const OrderLine& line : lines) keep_line(line);
