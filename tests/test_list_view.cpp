@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QScrollBar>
 #include <QTest>
 
 #include "harness.h"
@@ -221,6 +222,31 @@ TEST_F(ListViewTest, ItemsShownFirstAreTheItemsInView)
         EXPECT_EQ(list.items_shown_first(group.size, items), in_view) << items << " items";
     }
     EXPECT_EQ(ListView(nullptr, QRect(0, 0, 470, 300), ListView::kReportView).items_shown_first(QSize(100, 100), 10), 0);
+}
+
+// Rows added to a shown list are laid out with the scroll bar they need before anything paints:
+// a scroll bar shown later has the list painted twice.
+TEST_F(ListViewTest, RowsComeWithTheScrollBarTheyNeed)
+{
+    struct Case {
+        int style;
+        int rows;
+        bool scroll_bar;
+    };
+    for (const Case& c : {Case{ListView::kPictureView1, 2, false}, Case{ListView::kPictureView1, 40, true},
+                          Case{ListView::kReportView, 2, false}, Case{ListView::kReportView, 200, true}}) {
+        ListView list(nullptr, QRect(0, 0, 470, 300), c.style);
+        list.add_column(QStringLiteral("菜名"), 100);
+        list.set_image_group(CreateImageGroup(100, 100));
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        for (int i = 0; i < c.rows; ++i) {
+            if (c.style == ListView::kReportView) list.SetItemText(list.InsertItem(), 0, QStringLiteral("鱼"));
+            else list.InsertItem(i, QStringLiteral("项"), -1);
+        }
+        const QAbstractItemView* view = list.view(); // no event handled since the rows came
+        EXPECT_EQ(view->verticalScrollBar()->isVisibleTo(view), c.scroll_bar) << c.style << ", " << c.rows << " rows";
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionTabWidgetFrame>
@@ -231,7 +232,7 @@ const TransparentLabel::Measures& TransparentLabel::measures() const
     if (!measures_ || measures_->font != font()) {
         const QFont face = cell_font(font());
         const int height = character_height(face);
-        measures_ = Measures{font(), face, height, baseline_in_cell(QFontMetricsF(face), height), {}, {}};
+        measures_ = Measures{font(), face, height, baseline_in_cell(QFontMetricsF(face), height), {}};
     }
     return *measures_;
 }
@@ -239,7 +240,6 @@ const TransparentLabel::Measures& TransparentLabel::measures() const
 TransparentLabel::LaidOut TransparentLabel::lay_out() const
 {
     const Measures& measured = measures();
-    std::optional<QFontMetricsF> metrics; // made for the first character not measured yet
     const int height = measured.height;
     const int baseline = measured.baseline;
     const QStringList paragraphs = paragraphs_of(text());
@@ -259,13 +259,7 @@ TransparentLabel::LaidOut TransparentLabel::lay_out() const
                 const int right = (halves + cell_halves) * height / 2;
                 halves += cell_halves;
                 LabelGlyph glyph{character, QRect(left, 0, right - left, height), QRect()};
-                auto known = measured.characters.constFind(character);
-                if (known == measured.characters.cend()) {
-                    if (!metrics) metrics.emplace(measured.face);
-                    known = measures_->characters.insert(
-                        character, {metrics->tightBoundingRect(character), metrics->horizontalAdvance(character)});
-                }
-                const auto& [ink, advance] = *known;
+                const auto& [ink, advance, runs] = shaped(character);
                 if (ink.width() > 0 && ink.height() > 0) {
                     const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
                     const qreal x = left + (glyph.cell.width() - advance * scale) / 2;
@@ -292,25 +286,37 @@ TransparentLabel::LaidOut TransparentLabel::lay_out() const
     return laid_out;
 }
 
-const QList<QGlyphRun>& TransparentLabel::glyph_runs(const QString& character) const
+const TransparentLabel::Shaped& TransparentLabel::shaped(const QString& character) const
 {
     const Measures& measured = measures();
-    auto known = measured.glyphs.constFind(character);
-    if (known == measured.glyphs.cend()) {
-        // Shaped as drawing the text would shape it, once per character instead of at every paint.
-        QTextLayout layout(character, measured.face);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        QList<QGlyphRun> runs = layout.glyphRuns();
-        for (QGlyphRun& run : runs) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF& position : positions) position.ry() -= line.ascent();
-            run.setPositions(positions);
+    auto known = measured.characters.constFind(character);
+    if (known != measured.characters.cend()) return *known;
+    // Shaped once as drawing the text would shape it; its ink and advance are read off the
+    // same glyphs instead of shaping it again for each.
+    QTextLayout layout(character, measured.face);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    Shaped shape;
+    shape.runs = layout.glyphRuns();
+    for (QGlyphRun& run : shape.runs) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        QList<QPointF> positions = run.positions();
+        const QList<QPointF> advances = font.advancesForGlyphIndexes(indexes);
+        for (qsizetype i = 0; i < positions.size(); ++i) {
+            positions[i].ry() -= line.ascent();
+            shape.ink |= font.boundingRect(indexes[i]).translated(positions[i]);
+            shape.advance += advances.value(i).x();
         }
-        known = measures_->glyphs.insert(character, runs);
+        run.setPositions(positions);
     }
-    return *known;
+    // As the font metrics measure ink: it reaches down to the baseline and right to the origin.
+    if (shape.ink.isValid()) {
+        shape.ink.setRight(std::max(shape.ink.right(), 0.0));
+        shape.ink.setBottom(std::max(shape.ink.bottom(), 0.0));
+    }
+    return *measures_->characters.insert(character, shape);
 }
 
 void TransparentLabel::paintEvent(QPaintEvent*)
@@ -320,19 +326,50 @@ void TransparentLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setFont(measured.face);
     painter.setPen(palette().color(QPalette::WindowText));
+    // Glyphs drawn at their own width go out together, one run per font: each drawing call
+    // costs more than the glyph it draws.
+    struct Placed {
+        QRawFont font;
+        QGlyphRun::GlyphRunFlags flags;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+    QList<Placed> unscaled;
     qsizetype next = 0;
     for (const LabelLine& line : shown.lines) {
         for (const LabelGlyph& glyph : line.glyphs) {
             const qreal advance = shown.advances[next++];
             if (glyph.ink.isNull() || !glyph.cell.intersects(rect())) continue;
             const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
-            painter.save();
-            painter.translate(glyph.cell.left() + (glyph.cell.width() - advance * scale) / 2,
-                              glyph.cell.top() + measured.baseline);
-            painter.scale(scale, 1.0);
-            for (const QGlyphRun& run : glyph_runs(glyph.text)) painter.drawGlyphRun(QPointF(0, 0), run);
-            painter.restore();
+            const QPointF origin(glyph.cell.left() + (glyph.cell.width() - advance * scale) / 2,
+                                 glyph.cell.top() + measured.baseline);
+            const QList<QGlyphRun>& runs = shaped(glyph.text).runs;
+            if (scale != 1.0) {
+                painter.save();
+                painter.translate(origin);
+                painter.scale(scale, 1.0);
+                for (const QGlyphRun& run : runs) painter.drawGlyphRun(QPointF(0, 0), run);
+                painter.restore();
+                continue;
+            }
+            for (const QGlyphRun& run : runs) {
+                const QRawFont font = run.rawFont();
+                auto placed = std::find_if(unscaled.begin(), unscaled.end(), [&](const Placed& kept) {
+                    return kept.font == font && kept.flags == run.flags();
+                });
+                if (placed == unscaled.end()) placed = unscaled.insert(unscaled.end(), Placed{font, run.flags(), {}, {}});
+                placed->indexes += run.glyphIndexes();
+                for (const QPointF& position : run.positions()) placed->positions.append(position + origin);
+            }
         }
+    }
+    for (const Placed& placed : std::as_const(unscaled)) {
+        QGlyphRun run;
+        run.setRawFont(placed.font);
+        run.setFlags(placed.flags);
+        run.setGlyphIndexes(placed.indexes);
+        run.setPositions(placed.positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
     }
 }
 

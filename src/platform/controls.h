@@ -119,19 +119,24 @@ private:
     // The drawing face of one font, its baseline in a cell and each character's ink and advance,
     // measured when first shown: a label whose text changes at every press (an amount) measures
     // only the characters it has not shown before.
+    struct Shaped {
+        QRectF ink; // on the baseline at 0
+        qreal advance = 0;
+        // Its glyphs, placed on the baseline at 0.
+        QList<QGlyphRun> runs;
+    };
     struct Measures {
         QFont font;
         QFont face;
         int height = 0;
         int baseline = 0;
-        QHash<QString, std::pair<QRectF, qreal>> characters;
-        // Each character's glyphs as shaped once, placed on the baseline at 0.
-        QHash<QString, QList<QGlyphRun>> glyphs;
+        // Each character as shaped once.
+        QHash<QString, Shaped> characters;
     };
     const LaidOut& laid_out() const;
     LaidOut lay_out() const;
     const Measures& measures() const;
-    const QList<QGlyphRun>& glyph_runs(const QString& character) const;
+    const Shaped& shaped(const QString& character) const;
 
     // Laid out again only when the text, the font, the size or the wrapping has changed.
     mutable std::optional<LaidOut> laid_out_;

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QBuffer>
 #include <QCache>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QHeaderView>
@@ -327,16 +328,28 @@ ListView::~ListView()
     for (Decoding& pending : decoding_) pending.image.waitForFinished();
 }
 
+namespace {
+
+// Laid out now, scroll bars and all: left to Qt, the layout and the scroll bar (which Qt shows
+// or hides in a queued call) would come after the first paint and have the list and what lies
+// around it painted again.
+void lay_out_now(QAbstractItemView* view)
+{
+    view->doItemsLayout();
+    QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
+}
+
+} // namespace
+
 void ListView::add_pending_rows() const
 {
     if (report_) {
         if (report_model_->all_shown()) return;
         report_model_->show_added_rows();
-        // Laid out now, scroll bars and all: left to Qt, the layout would come after the first
-        // paint and have the list and what lies around it painted again.
-        report_view_->doItemsLayout();
+        lay_out_now(report_view_);
     } else if (!pending_captions_.isEmpty()) {
         pictures_->addItems(std::exchange(pending_captions_, {}));
+        lay_out_now(pictures_);
     }
 }
 
