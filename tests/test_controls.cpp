@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegion>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -310,6 +314,99 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"TabControlSize", tab_control, tab_control,
                                [](QWidget& tabs) { tabs.resize(160, 120); }},
                       LookCase{"TabControlDisabled", tab_control, tab_control, disable}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QByteArray picture_bytes(QSize size, bool transparent)
+{
+    QImage image(size, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(transparent ? QColor(0, 0, 255, 128) : QColor(Qt::white));
+    QPainter(&image).fillRect(QRect(QPoint(0, 0), size / 2), QColor(0x40, 0xa0, 0x40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A panel picture under a group box with a button and an edit box, and a label over the panel.
+struct PaintedWindow {
+    QWidget window;
+    PictureBox* panel;
+    GroupBox* box;
+    Button* button;
+    EditBox* edit;
+    TransparentLabel* amount;
+    PaintedWindow()
+    {
+        window.resize(320, 220);
+        panel = new PictureBox(&window, QRect(-12, 10, 344, 200), picture_bytes(QSize(60, 40), false),
+                               PictureBox::Fit::Stretched);
+        box = new GroupBox(&window, QRect(150, 20, 160, 180), QStringLiteral("点餐"));
+        button = new Button(box, QRect(110, 120, 40, 32), QStringLiteral("+"));
+        edit = new EditBox(box, QRect(20, 126, 80, 20), QStringLiteral("0"));
+        amount = new TransparentLabel(&window, QRect(20, 150, 112, 40), QStringLiteral("0"), Qt::red);
+    }
+};
+
+struct RepaintCase {
+    const char* name;
+    std::function<void(PaintedWindow&)> change;
+};
+
+class PartRepaint : public ::testing::TestWithParam<RepaintCase> {};
+
+// What the window's surface holds after the changed parts alone were painted is what a paint of
+// the whole window shows: units beneath others repaint each part of a changed region, and a
+// picture that hides all beneath it leaves nothing unpainted.
+TEST_P(PartRepaint, ShowsWhatAWholePaintShows)
+{
+    PaintedWindow w;
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    QCoreApplication::processEvents();
+    GetParam().change(w);
+    QCoreApplication::processEvents();
+    const QImage surface = w.window.screen()->grabWindow(w.window.winId()).toImage();
+    const QImage whole = w.window.grab().toImage();
+    ASSERT_EQ(surface.size(), whole.size());
+    EXPECT_LE(largest_difference(surface, whole), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PartRepaint,
+    ::testing::Values(RepaintCase{"EditAndLabel",
+                                  [](PaintedWindow& w) {
+                                      w.edit->set_content(QStringLiteral("12"));
+                                      w.amount->set_caption(QStringLiteral("345元"));
+                                  }},
+                      RepaintCase{"ClickAndChanges",
+                                  [](PaintedWindow& w) {
+                                      QTest::mousePress(w.button, Qt::LeftButton);
+                                      w.edit->set_content(QStringLiteral("1"));
+                                      w.amount->set_caption(QStringLiteral("8"));
+                                      QTest::mouseRelease(w.button, Qt::LeftButton);
+                                  }},
+                      RepaintCase{"PanelBecomesTransparent",
+                                  [](PaintedWindow& w) {
+                                      w.panel->set_picture(picture_bytes(QSize(60, 40), true));
+                                      QCoreApplication::processEvents();
+                                      w.amount->set_caption(QStringLiteral("9"));
+                                  }},
+                      RepaintCase{"PanelGrows",
+                                  [](PaintedWindow& w) {
+                                      w.panel->resize(360, 220);
+                                      QCoreApplication::processEvents();
+                                      w.edit->set_content(QStringLiteral("7"));
+                                  }},
+                      RepaintCase{"PanelUnscaledSmaller",
+                                  [](PaintedWindow& w) {
+                                      auto* unscaled = new PictureBox(&w.window, QRect(0, 0, 120, 80),
+                                                                      picture_bytes(QSize(120, 80), false),
+                                                                      PictureBox::Fit::Unscaled);
+                                      unscaled->show();
+                                      QCoreApplication::processEvents();
+                                      unscaled->resize(160, 100);
+                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -441,15 +441,15 @@ TEST_F(DbTest, InsideATransactionTheRowsWalkAsOutsideAndAddTextRowSavesARowAtOnc
         ASSERT_TRUE(transaction.active());
         ASSERT_EQ(rs.Open("座子", 2), 1);
         EXPECT_EQ(walk(2), QStringList({"1", "2"}));
-        EXPECT_EQ(rs.AddTextRow({{1, u"名3"}, {2, u"3"}}), 1);
+        EXPECT_EQ(rs.AddTextRow({{1, "名3"}, {2, "3"}}), 1);
         QString text;
         EXPECT_EQ(rs.ReadTextField(2, text), 1);
         EXPECT_EQ(text, "3") << "the added row is current";
         EXPECT_EQ(rs.record_count(), 3);
-        EXPECT_EQ(rs.AddTextRow({{1, u"名4"}, {9, u"4"}}), 0) << "no such column";
+        EXPECT_EQ(rs.AddTextRow({{1, "名4"}, {9, "4"}}), 0) << "no such column";
         EXPECT_EQ(rs.Delete(3), 1);
         EXPECT_EQ(rs.record_count(), 0);
-        EXPECT_EQ(rs.AddTextRow({{2, u"5"}, {1, u"名5"}}), 1);
+        EXPECT_EQ(rs.AddTextRow({{2, "5"}, {1, "名5"}}), 1);
         rs.Close();
         ASSERT_TRUE(transaction.commit());
     }
@@ -462,7 +462,40 @@ TEST_F(DbTest, InsideATransactionTheRowsWalkAsOutsideAndAddTextRowSavesARowAtOnc
     ASSERT_EQ(rs.Open("座子", 2), 1);
     Transaction theirs(other);
     ASSERT_TRUE(theirs.active());
-    EXPECT_EQ(rs.AddTextRow({{1, u"名6"}, {2, u"6"}}), 0);
+    EXPECT_EQ(rs.AddTextRow({{1, "名6"}, {2, "6"}}), 0);
+}
+
+// A table opened inside a transaction has the columns the schema gives it then, whoever changed
+// the schema since it was last opened: another program, or the program in a transaction it undid.
+TEST_F(DbTest, InsideATransactionATableHasTheColumnsItHasNow)
+{
+    exec_sql("CREATE TABLE \"单\" (\"a\" Text)");
+    connect();
+    // 1 when a row with column `column` is stored, inside a transaction.
+    const auto store_in_column = [&](int column) {
+        Transaction transaction(db);
+        EXPECT_TRUE(transaction.active());
+        EXPECT_EQ(rs.Open("单", 2), 1);
+        const int added = rs.AddTextRow({{column, "x"}});
+        rs.Close();
+        EXPECT_TRUE(transaction.commit());
+        return added;
+    };
+    EXPECT_EQ(store_in_column(1), 0);
+    exec_sql("ALTER TABLE \"单\" ADD COLUMN \"b\" Text");
+    EXPECT_EQ(store_in_column(1), 1);
+    {
+        Transaction undone(db);
+        ASSERT_EQ(db.Execute("ALTER TABLE \"单\" ADD COLUMN \"c\" Text"), 1);
+        ASSERT_EQ(rs.Open("单", 2), 1);
+        EXPECT_EQ(rs.AddTextRow({{2, "y"}}), 1);
+        rs.Close();
+    }
+    // Another program's change now gives the schema the version of the undone one.
+    exec_sql("ALTER TABLE \"单\" ADD COLUMN \"d\" Text");
+    EXPECT_EQ(store_in_column(2), 1);
+    EXPECT_EQ(column_names("单"), QStringList({"a", "b", "d"}));
+    EXPECT_EQ(rows("单").last(), QVariantList({QVariant(), QVariant(), "x"}));
 }
 
 TEST_F(DbTest, ChangesWithoutUpdateAreNeverSaved)

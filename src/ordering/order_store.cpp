@@ -4,21 +4,26 @@
 
 #include "text.h"
 
-namespace {
-
-double line_amount(const OrderLine& line)
+OrderLine::OrderLine(const QString& name, const QString& price, const QString& quantity)
+    : name_(name), price_(price), name_utf8_(name.toUtf8()), price_utf8_(price.toUtf8()),
+      price_number_(ToNumber(price))
 {
-    return ToNumber(line.price) * ToNumber(line.quantity);
+    set_quantity(quantity);
 }
 
-} // namespace
+void OrderLine::set_quantity(const QString& quantity)
+{
+    quantity_ = quantity;
+    quantity_utf8_ = quantity.toUtf8();
+    quantity_number_ = ToNumber(quantity);
+}
 
 int32_t loaded_order_total(const QList<OrderLine>& lines)
 {
     int32_t total = 0;
     // ToInteger cuts toward zero and holds the sum to the 32-bit range.
     for (const OrderLine& line : lines)
-        total = ToInteger(double(total) + line_amount(line));
+        total = ToInteger(double(total) + line.amount());
     return total;
 }
 
@@ -27,7 +32,7 @@ int32_t sum_order_total(const QList<OrderLine>& lines)
     int32_t total = 0;
     // Both terms are 32-bit whole numbers, so their sum in double is exact before it is held.
     for (const OrderLine& line : lines)
-        total = ToInteger(double(total) + double(ToInteger(line_amount(line))));
+        total = ToInteger(double(total) + double(ToInteger(line.amount())));
     return total;
 }
 
@@ -59,8 +64,9 @@ OrderAccess store_order(DbConnection& connection, Recordset& recordset, const QS
             bool written = recordset.Delete(3) == 1;
             for (const OrderLine& line : lines) {
                 if (!written) break;
-                if (line.name.isEmpty()) continue;
-                written = recordset.AddTextRow({{1, line.name}, {2, line.price}, {3, line.quantity}}) == 1;
+                if (line.name().isEmpty()) continue;
+                written = recordset.AddTextRow({{1, line.name_utf8()}, {2, line.price_utf8()}, {3, line.quantity_utf8()}})
+                          == 1;
             }
             recordset.Close();
             // Without the commit the transaction rolls back and the table keeps its old rows.

@@ -2,17 +2,40 @@
 // The order of one dining table: its lines as the order list holds them, the amounts, and the
 // store that writes the whole list into the table's order table.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <cstdint>
 
 #include "db.h"
 
-// One row of the order list: dish name, price text, quantity text.
-struct OrderLine {
-    QString name;
-    QString price;
-    QString quantity;
+// One row of the order list: dish name, price text, quantity text. Each text's UTF-8 bytes and
+// the line's amount are kept beside it, made when the line changes: a store converts no text and
+// a total parses no line, though every press stores and sums the whole order.
+class OrderLine {
+public:
+    OrderLine(const QString& name, const QString& price, const QString& quantity);
+
+    const QString& name() const { return name_; }
+    const QString& price() const { return price_; }
+    const QString& quantity() const { return quantity_; }
+    void set_quantity(const QString& quantity);
+
+    const QByteArray& name_utf8() const { return name_utf8_; }
+    const QByteArray& price_utf8() const { return price_utf8_; }
+    const QByteArray& quantity_utf8() const { return quantity_utf8_; }
+    // Price x quantity, as the leading numbers of their texts.
+    double amount() const { return price_number_ * quantity_number_; }
+
+private:
+    QString name_;
+    QString price_;
+    QString quantity_;
+    QByteArray name_utf8_;
+    QByteArray price_utf8_;
+    QByteArray quantity_utf8_;
+    double price_number_;
+    double quantity_number_;
 };
 
 // Both amounts hold the running sum to the 32-bit range after every line, as ToInteger holds a

@@ -26,6 +26,14 @@ QByteArray read_qr_picture(const QString& section)
     return ReadFile(path);
 }
 
+// The current row's text in `column`; empty where there is none.
+QString text_of(Recordset& rows, int column)
+{
+    QString text;
+    rows.ReadTextField(column, text);
+    return text;
+}
+
 } // namespace
 
 窗口_点餐系统::窗口_点餐系统() : Window(QPoint(50, 50), QSize(744, 510), QStringLiteral("禾砚_点餐系统"))
@@ -178,18 +186,17 @@ int32_t 窗口_点餐系统::append_order_rows()
     QList<OrderLine> lines;
     const int rows = 记录集1.record_count();
     for (int i = 0; i < rows; ++i) {
-        OrderLine line;
-        记录集1.ReadTextField(1, line.name);
-        记录集1.ReadTextField(2, line.price);
-        记录集1.ReadTextField(3, line.quantity);
+        const QString name = text_of(记录集1, 1);
+        const QString price = text_of(记录集1, 2);
+        const OrderLine line(name, price, text_of(记录集1, 3));
         const int row = 超级列表框_已选餐->InsertItem();
-        超级列表框_已选餐->SetItemText(row, 0, line.name);
-        超级列表框_已选餐->SetItemText(row, 1, line.price);
-        超级列表框_已选餐->SetItemText(row, 2, line.quantity);
+        超级列表框_已选餐->SetItemText(row, 0, line.name());
+        超级列表框_已选餐->SetItemText(row, 1, line.price());
+        超级列表框_已选餐->SetItemText(row, 2, line.quantity());
         lines.append(line);
         记录集1.MoveNext();
     }
-    order_.append(lines);
+    for (const OrderLine& line : lines) keep_line(line);
     return loaded_order_total(lines);
 }
 
@@ -233,6 +240,7 @@ void 窗口_点餐系统::按钮_查询_clicked()
     table_queried = 1;
     超级列表框_已选餐->Clear();
     order_.clear();
+    first_row_of_.clear();
     记录集1.Close();
     if (记录集1.Open(order_table_name(编辑框_编号->content()), 2) == 1) {
         order_total = append_order_rows();
@@ -256,19 +264,24 @@ QString 窗口_点餐系统::step_counter(int step)
 void 窗口_点餐系统::update_order_row(const QString& counter)
 {
     const QString name = 透明_名称->caption();
-    for (qsizetype row = 0; row < order_.size(); ++row) {
-        if (order_[row].name == name) {
-            超级列表框_已选餐->SetItemText(int(row), 2, counter);
-            order_[row].quantity = counter;
-            return;
-        }
+    if (const auto found = first_row_of_.constFind(name); found != first_row_of_.cend()) {
+        超级列表框_已选餐->SetItemText(int(*found), 2, counter);
+        order_[*found].set_quantity(counter);
+        return;
     }
     const QString price = 透明_价格->caption();
     const int row = 超级列表框_已选餐->InsertItem();
     超级列表框_已选餐->SetItemText(row, 0, name);
     超级列表框_已选餐->SetItemText(row, 1, price);
     超级列表框_已选餐->SetItemText(row, 2, counter);
-    order_.append({name, price, counter});
+    keep_line(OrderLine(name, price, counter));
+}
+
+void 窗口_点餐系统::keep_line(const OrderLine& line)
+{
+    // A name ordered twice (as stored by hand) changes its first row, as a walk of the list finds it.
+    if (!first_row_of_.contains(line.name())) first_row_of_.insert(line.name(), order_.size());
+    order_.append(line);
 }
 
 void 窗口_点餐系统::show_order_total()

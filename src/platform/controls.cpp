@@ -48,18 +48,62 @@ PictureBox::PictureBox(QWidget* parent, QRect place, const QByteArray& picture, 
     setGeometry(place);
 }
 
+namespace {
+
+// Copied one rectangle of the region at a time: through a clip of several rectangles Qt blends
+// each pixel by its slow general road, through a clip of one it copies the lines.
+void draw_image_in(QWidget& widget, const QRegion& region, const QImage& image)
+{
+    QPainter painter(&widget);
+    if (region.rectCount() <= 1) {
+        painter.drawImage(QPoint(0, 0), image);
+        return;
+    }
+    for (const QRect& rect : region) {
+        painter.setClipRect(rect);
+        painter.drawImage(QPoint(0, 0), image);
+    }
+}
+
+} // namespace
+
 void PictureBox::set_picture(const QByteArray& picture)
 {
     picture_ = picture;
+    forget_shown_picture();
     update();
 }
 
-void PictureBox::paintEvent(QPaintEvent*)
+void PictureBox::forget_shown_picture()
 {
-    const QImage image = fit_ == Fit::Stretched ? stretched_picture(picture_, size()) : decoded_picture(picture_);
-    if (image.isNull()) return;
-    QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), image);
+    shown_for_.reset();
+    // Until the next paint has seen the new picture, what lies beneath is painted as well.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event)
+{
+    forget_shown_picture();
+    QWidget::resizeEvent(event);
+}
+
+const QImage& PictureBox::shown_picture()
+{
+    if (shown_for_ != size()) {
+        shown_ = fit_ == Fit::Stretched ? stretched_picture(picture_, size()) : decoded_picture(picture_);
+        shown_for_ = size();
+        // A picture without transparency that fills the box hides all beneath it, which then
+        // need not be painted.
+        setAttribute(Qt::WA_OpaquePaintEvent,
+                     !shown_.isNull() && !shown_.hasAlphaChannel() && shown_.size() == size());
+    }
+    return shown_;
+}
+
+void PictureBox::paintEvent(QPaintEvent* event)
+{
+    const QImage& image = shown_picture();
+    if (!image.isNull()) draw_image_in(*this, event->region(), image);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event)
@@ -376,7 +420,8 @@ KeptLooks::Look KeptLooks::look_of(const QWidget& widget, const QStyleOption& op
                 widget.devicePixelRatioF(), widget.style()};
 }
 
-void KeptLooks::paint(QWidget& widget, const Look& look, const std::function<void(QPainter&)>& draw)
+void KeptLooks::paint(QWidget& widget, const QRegion& region, const Look& look,
+                      const std::function<void(QPainter&)>& draw)
 {
     // A pressed button and a focused one take a few looks by turns; more are not kept.
     constexpr qsizetype kept_at_most = 4;
@@ -396,7 +441,7 @@ void KeptLooks::paint(QWidget& widget, const Look& look, const std::function<voi
         kept_.prepend({look, image});
         found = kept_.begin();
     }
-    QPainter(&widget).drawImage(QPoint(0, 0), found->second);
+    draw_image_in(widget, region, found->second);
 }
 
 Button::Button(QWidget* parent, QRect place, const QString& caption) : QPushButton(caption, parent)
@@ -404,11 +449,11 @@ Button::Button(QWidget* parent, QRect place, const QString& caption) : QPushButt
     setGeometry(place);
 }
 
-void Button::paintEvent(QPaintEvent*)
+void Button::paintEvent(QPaintEvent* event)
 {
     QStyleOptionButton option;
     initStyleOption(&option);
-    looks_.paint(*this, KeptLooks::look_of(*this, option, option.text, int(option.features)),
+    looks_.paint(*this, event->region(), KeptLooks::look_of(*this, option, option.text, int(option.features)),
                  [&](QPainter& painter) { style()->drawControl(QStyle::CE_PushButton, &option, &painter, this); });
 }
 
@@ -474,13 +519,12 @@ void GroupBox::mousePressEvent(QMouseEvent* event)
     else QGroupBox::mousePressEvent(event);
 }
 
-void GroupBox::paintEvent(QPaintEvent*)
+void GroupBox::paintEvent(QPaintEvent* event)
 {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    looks_.paint(*this, KeptLooks::look_of(*this, option, option.text, int(option.features)), [&](QPainter& painter) {
-        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
-    });
+    looks_.paint(*this, event->region(), KeptLooks::look_of(*this, option, option.text, int(option.features)),
+                 [&](QPainter& painter) { style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this); });
 }
 
 TabControl::TabControl(QWidget* parent, QRect place) : QWidget(parent), bar_(new QTabBar(this))
@@ -508,7 +552,7 @@ void TabControl::show_page(int index)
     for (int i = 0; i < int(pages_.size()); ++i) pages_[i]->setVisible(i == index);
 }
 
-void TabControl::paintEvent(QPaintEvent*)
+void TabControl::paintEvent(QPaintEvent* event)
 {
     QStyleOptionTabWidgetFrame frame;
     frame.initFrom(this);
@@ -519,8 +563,9 @@ void TabControl::paintEvent(QPaintEvent*)
     frame.tabBarRect = bar_->geometry();
     frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     // The frame follows from the size, the tabs and the line width.
-    looks_.paint(*this, KeptLooks::look_of(*this, frame, QString(), frame.lineWidth, frame.tabBarRect),
-                 [&](QPainter& painter) { style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this); });
+    looks_.paint(
+        *this, event->region(), KeptLooks::look_of(*this, frame, QString(), frame.lineWidth, frame.tabBarRect),
+        [&](QPainter& painter) { style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this); });
 }
 
 StatusBar::StatusBar(QWidget* parent, QRect place) : QWidget(parent)

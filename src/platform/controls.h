@@ -56,10 +56,18 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    const QImage& shown_picture();
+    void forget_shown_picture();
+
     QByteArray picture_;
     Fit fit_;
+    // The picture as drawn at the size it was made for, kept until the picture or the size changes:
+    // a window-sized panel lies beneath units that repaint at every press.
+    QImage shown_;
+    std::optional<QSize> shown_for_;
 };
 
 // A character of a label's text as drawn: its cell and its glyph's ink, in label coordinates.
@@ -170,8 +178,9 @@ public:
     };
     static Look look_of(const QWidget& widget, const QStyleOption& option, const QString& text, int features = 0,
                         QRect part = {});
-    // Draws the look that `draw` paints on a painter set up as one on `widget` is, once per look.
-    void paint(QWidget& widget, const Look& look, const std::function<void(QPainter&)>& draw);
+    // Draws the look that `draw` paints on a painter set up as one on `widget` is, once per look,
+    // and copies it into `region` of the widget.
+    void paint(QWidget& widget, const QRegion& region, const Look& look, const std::function<void(QPainter&)>& draw);
 
 private:
     QList<std::pair<Look, QImage>> kept_; // the latest first

@@ -187,6 +187,12 @@ struct SharedSqlite {
     QString path;
     int users = 0;
     const DbConnection* in_transaction = nullptr;
+    // Column lists of tables opened inside a transaction, as the schema was at `columns_schema`:
+    // a rewrite opens the same table at every press, and describing it costs a statement's
+    // preparation each time.
+    sqlite3_stmt* read_schema_version = nullptr;
+    qint64 columns_schema = -1;
+    QHash<QString, QVector<QString>> columns;
 };
 
 namespace {
@@ -255,6 +261,53 @@ sqlite3_stmt* describe_table(sqlite3* db, const QString& name)
     return stmt;
 }
 
+// The names of the columns of the table of exactly this name; nullopt when there is none.
+std::optional<QVector<QString>> describe_columns(sqlite3* db, const QString& name)
+{
+    sqlite3_stmt* describe = describe_table(db, name);
+    if (describe == nullptr)
+        return std::nullopt;
+    QVector<QString> columns;
+    const int count = sqlite3_column_count(describe);
+    for (int i = 0; i < count; ++i)
+        columns.append(QString::fromUtf8(sqlite3_column_name(describe, i)));
+    sqlite3_finalize(describe);
+    return columns;
+}
+
+// SQLite's count of schema changes, by any connection; -1 when it cannot be read.
+qint64 schema_version(SharedSqlite& shared)
+{
+    if (shared.read_schema_version == nullptr
+        && sqlite3_prepare_v2(shared.db, "PRAGMA schema_version", -1, &shared.read_schema_version, nullptr) != SQLITE_OK)
+        return -1;
+    const qint64 version =
+        sqlite3_step(shared.read_schema_version) == SQLITE_ROW ? sqlite3_column_int64(shared.read_schema_version, 0) : -1;
+    sqlite3_reset(shared.read_schema_version);
+    return version;
+}
+
+// The same inside a transaction, where no other connection can change the schema until it ends:
+// described once per schema version.
+std::optional<QVector<QString>> transaction_columns(SharedSqlite& shared, const QString& name)
+{
+    const qint64 version = schema_version(shared);
+    if (version != shared.columns_schema) {
+        shared.columns.clear();
+        shared.columns_schema = version;
+        // A statement describes a table by the schema as this connection last read it; one that
+        // runs reads it anew where another program has changed it since.
+        exec_simple(shared.db, "SELECT 1 FROM main.sqlite_master LIMIT 0");
+    }
+    if (version >= 0)
+        if (const auto found = shared.columns.constFind(name); found != shared.columns.cend())
+            return *found;
+    std::optional<QVector<QString>> columns = describe_columns(shared.db, name);
+    if (columns && version >= 0)
+        shared.columns.insert(name, *columns);
+    return columns;
+}
+
 } // namespace
 
 DbConnection::~DbConnection()
@@ -272,6 +325,7 @@ void DbConnection::release()
         auto& connections = shared_connections();
         if (connections.value(shared_->path) == shared_)
             connections.remove(shared_->path);
+        sqlite3_finalize(shared_->read_schema_version);
         // close_v2 waits for any statement a recordset still holds before freeing the handle.
         sqlite3_close_v2(shared_->db);
         delete shared_;
@@ -319,7 +373,7 @@ int DbConnection::Open(const QString& path, const QString&)
         sqlite3* db = open_sqlite(name);
         if (db == nullptr)
             return 0;
-        shared = new SharedSqlite{db, name};
+        shared = new SharedSqlite{db, name, 0, nullptr, nullptr, -1, {}};
         connections.insert(name, shared);
     }
     ++shared->users;
@@ -386,8 +440,12 @@ Transaction::~Transaction()
 {
     if (active_) {
         note_write(); // rows read inside it may be undone
-        if (connection_.is_open())
+        if (connection_.is_open()) {
             exec_simple(connection_.handle(), "ROLLBACK");
+            // A schema change undone gives back the version it had before, to be used again.
+            connection_.shared_->columns.clear();
+            connection_.shared_->columns_schema = -1;
+        }
         leave();
     }
 }
@@ -435,15 +493,14 @@ int Recordset::Open(const QString& table, int mode, std::initializer_list<int> c
     Close();
     if (mode != 2 || connection_ == nullptr || !connection_->is_open())
         return 0;
-    sqlite3* db = connection_->handle();
     // The column list; the statement only describes the table and never runs.
-    sqlite3_stmt* describe = describe_table(db, table);
-    if (describe == nullptr)
+    std::optional<QVector<QString>> described = connection_->in_transaction()
+                                                    ? transaction_columns(*connection_->shared_, table)
+                                                    : describe_columns(connection_->handle(), table);
+    if (!described)
         return 0;
-    const int count = sqlite3_column_count(describe);
-    for (int i = 0; i < count; ++i)
-        columns_.append(QString::fromUtf8(sqlite3_column_name(describe, i)));
-    sqlite3_finalize(describe);
+    columns_ = std::move(*described);
+    const int count = int(columns_.size());
     quoted_table_ = *quote_identifier(table);
     wanted_ = QBitArray(count);
     QVector<int> walked;
@@ -762,7 +819,7 @@ int Recordset::Update()
     return 1;
 }
 
-int Recordset::AddTextRow(std::initializer_list<std::pair<int, QStringView>> fields)
+int Recordset::AddTextRow(std::initializer_list<std::pair<int, QUtf8StringView>> fields)
 {
     if (!open_ || fields.size() == 0 || !connection_->may_write())
         return 0;
@@ -776,13 +833,14 @@ int Recordset::AddTextRow(std::initializer_list<std::pair<int, QStringView>> fie
     note_write();
     if (!prepare_write(columns))
         return 0;
-    write_bytes_.resize(qsizetype(fields.size()));
     int index = 1;
-    for (const auto& [column, text] : fields) {
-        bind_text(write_row_, index, text, write_bytes_[index - 1]);
-        ++index;
-    }
-    return run_write() ? 1 : 0;
+    // Bound without a copy for the step alone: the statement keeps no pointer to the caller's bytes.
+    for (const auto& [column, text] : fields)
+        sqlite3_bind_text64(write_row_, index++, text.isEmpty() ? "" : text.data(), sqlite3_uint64(text.size()),
+                            SQLITE_STATIC, SQLITE_UTF8);
+    const bool saved = run_write();
+    sqlite3_clear_bindings(write_row_);
+    return saved ? 1 : 0;
 }
 
 bool Recordset::prepare_write(const QVarLengthArray<int, 8>& columns)

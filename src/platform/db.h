@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringView>
+#include <QUtf8StringView>
 #include <QVarLengthArray>
 #include <QVariant>
 #include <QVector>
@@ -49,6 +50,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class Recordset;
     void release();
 
     SharedSqlite* shared_ = nullptr;
@@ -107,7 +109,8 @@ public:
     int Update();
     // AddNew, WriteTextField for each of these columns and Update in one call, for a rewrite of
     // many rows: 1 = saved, the new row current; 0 = refused, the new row left empty and pending.
-    int AddTextRow(std::initializer_list<std::pair<int, QStringView>> fields);
+    // The texts come as UTF-8, as the caller keeps them, and are bound without a copy.
+    int AddTextRow(std::initializer_list<std::pair<int, QUtf8StringView>> fields);
     // 1: the current row; 3: every row. 1 = done.
     int Delete(int what);
     void Close();
