@@ -116,15 +116,16 @@ private:
         QList<LabelLine> lines;
         QList<qreal> advances; // of each glyph, in line order
     };
-    // The drawing face of one font, its baseline in a cell and each character's ink and advance,
-    // measured when first shown: a label whose text changes at every press (an amount) measures
-    // only the characters it has not shown before.
+    // One character as shaped for drawing: its ink and advance read off its glyphs.
     struct Shaped {
         QRectF ink; // on the baseline at 0
         qreal advance = 0;
         // Its glyphs, placed on the baseline at 0.
         QList<QGlyphRun> runs;
     };
+    // The drawing face of one font, its baseline in a cell and each character's ink and advance,
+    // measured when first shown: a label whose text changes at every press (an amount) measures
+    // only the characters it has not shown before.
     struct Measures {
         QFont font;
         QFont face;

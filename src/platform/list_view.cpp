@@ -1,6 +1,7 @@
 #include "list_view.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QBuffer>
 #include <QCache>
 #include <QCoreApplication>
@@ -9,11 +10,10 @@
 #include <QHeaderView>
 #include <QImageReader>
 #include <QMouseEvent>
-#include <QPaintEvent>
-#include <QScrollBar>
-#include <QApplication>
 #include <QMutex>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTextLayout>
