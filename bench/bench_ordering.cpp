@@ -197,6 +197,7 @@ void press_plus(benchmark::State& state, const std::function<void(窗口_点餐�
     wait_painted(w);
     QTest::mouseClick(w->按钮_查询, Qt::LeftButton);
     w->超级列表框_选餐->set_current_index(count - 1);
+    QCoreApplication::processEvents(); // the query's and the pick's paint are not the first press's
     if (w->透明_名称->caption() != dish_name(count) || w->超级列表框_已选餐->GetItemCount() != count) {
         state.SkipWithError("the ordering window did not load the order");
     } else {

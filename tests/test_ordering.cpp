@@ -663,4 +663,42 @@ TEST(OrderTotalTest, AmountsAreHeldToThe32BitRange)
     }
 }
 
+// The amount kept beside the lines stays the walked sum through presses that carry an order past
+// the ends of the range and back, where the walked sum was held on the way.
+TEST(OrderTotalTest, KeptAmountFollowsEveryChange)
+{
+    const QString max = QStringLiteral("2147483647");
+    struct Case {
+        const char* name;
+        QList<OrderLine> lines;
+        QList<std::pair<qsizetype, QString>> presses; // row, new quantity
+        int32_t last;
+    };
+    const QList<Case> cases{
+        {"small order", {{"a", "12.5", "2"}, {"b", "3", "1"}}, {{0, "3"}, {1, "0"}, {1, "-4"}}, 37 - 12},
+        {"past the top and back", {{"a", max, "0"}, {"b", max, "1"}, {"c", "-5", "1"}},
+         {{0, "1"}, {0, "0"}, {1, "0"}}, -5},
+        {"held, then lowered", {{"a", max, "1"}, {"b", "1", "1"}, {"c", "-1", "0"}}, {{2, "1"}, {2, "3"}},
+         INT32_MAX - 3},
+        {"below the bottom", {{"a", "-3000000000", "1"}, {"b", "-1", "1"}}, {{1, "2"}, {0, "0"}}, -2},
+        {"a product past every double", {{"a", "1" + QString(400, '0'), "1"}, {"b", "1", "1"}},
+         {{0, "1" + QString(400, '0')}, {0, "0"}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderLines order;
+        for (const OrderLine& line : c.lines) {
+            order.append(line);
+            EXPECT_EQ(order.summed_total(), sum_order_total(order.lines()));
+        }
+        for (const auto& [row, quantity] : c.presses) {
+            order.set_quantity(row, quantity);
+            EXPECT_EQ(order.summed_total(), sum_order_total(order.lines()));
+        }
+        EXPECT_EQ(order.summed_total(), c.last);
+        order.clear();
+        EXPECT_EQ(order.summed_total(), 0);
+    }
+}
+
 } // namespace

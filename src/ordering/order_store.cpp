@@ -1,5 +1,6 @@
 #include "order_store.h"
 
+#include <limits>
 #include <optional>
 
 #include "text.h"
@@ -34,6 +35,40 @@ int32_t sum_order_total(const QList<OrderLine>& lines)
     for (const OrderLine& line : lines)
         total = ToInteger(double(total) + double(ToInteger(line.amount())));
     return total;
+}
+
+void OrderLines::clear()
+{
+    lines_.clear();
+    whole_sum_ = 0;
+    size_sum_ = 0;
+}
+
+void OrderLines::append(const OrderLine& line)
+{
+    lines_.append(line);
+    count(line, +1);
+}
+
+void OrderLines::set_quantity(qsizetype row, const QString& quantity)
+{
+    OrderLine& line = lines_[row];
+    count(line, -1);
+    line.set_quantity(quantity);
+    count(line, +1);
+}
+
+void OrderLines::count(const OrderLine& line, int sign)
+{
+    const int64_t whole = ToInteger(line.amount());
+    whole_sum_ += sign * whole;
+    size_sum_ += sign * (whole < 0 ? -whole : whole);
+}
+
+int32_t OrderLines::summed_total() const
+{
+    if (size_sum_ <= std::numeric_limits<int32_t>::max()) return int32_t(whole_sum_);
+    return sum_order_total(lines_); // some running sum may have been held at an end of the range
 }
 
 namespace {

@@ -48,6 +48,28 @@ int32_t loaded_order_total(const QList<OrderLine>& lines);
 // zero) before it is added.
 int32_t sum_order_total(const QList<OrderLine>& lines);
 
+// The order list's lines with the sums of their whole amounts, kept as lines change: the amount
+// after a press on a long order adds up no line.
+class OrderLines {
+public:
+    const QList<OrderLine>& lines() const { return lines_; }
+    qsizetype size() const { return lines_.size(); }
+    void clear();
+    void append(const OrderLine& line);
+    void set_quantity(qsizetype row, const QString& quantity);
+    // sum_order_total(lines()).
+    int32_t summed_total() const;
+
+private:
+    void count(const OrderLine& line, int sign);
+
+    QList<OrderLine> lines_;
+    // Of each line's amount cut to a whole number: their sum, and the sum of their sizes. While
+    // the sizes stay within the 32-bit range no running sum leaves it, so nothing was held.
+    int64_t whole_sum_ = 0;
+    int64_t size_sum_ = 0;
+};
+
 // What the database answered a store of the order, or the look for its order table.
 enum class OrderAccess {
     Done,    // stored durably; for the look: the table is there and can be written now

@@ -266,7 +266,7 @@ void 窗口_点餐系统::update_order_row(const QString& counter)
     const QString name = 透明_名称->caption();
     if (const auto found = first_row_of_.constFind(name); found != first_row_of_.cend()) {
         超级列表框_已选餐->SetItemText(int(*found), 2, counter);
-        order_[*found].set_quantity(counter);
+        order_.set_quantity(*found, counter);
         return;
     }
     const QString price = 透明_价格->caption();
@@ -286,7 +286,7 @@ void 窗口_点餐系统::keep_line(const OrderLine& line)
 
 void 窗口_点餐系统::show_order_total()
 {
-    order_total = sum_order_total(order_);
+    order_total = order_.summed_total();
     const QString text = ToText(int64_t(order_total)) + QStringLiteral("元");
     透明_实际金额->set_caption(text);
     透明_付款金额->set_caption(text);
@@ -297,7 +297,7 @@ void 窗口_点餐系统::store_order_list()
     // A store that fails leaves the order table as it was and the list keeps the change, so the
     // user must learn that the screen is ahead of what is stored. A number without an order table
     // has nothing to store into, which the query has told already.
-    if (store_order(数据库连接1, 记录集1, db_path, order_table_name(编辑框_编号->content()), order_)
+    if (store_order(数据库连接1, 记录集1, db_path, order_table_name(编辑框_编号->content()), order_.lines())
         == OrderAccess::Refused)
         MessageBox(kStoreFailed);
 }

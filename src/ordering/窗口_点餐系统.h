@@ -76,7 +76,7 @@ private:
     void keep_line(const OrderLine& line);
 
     // The order list's rows as it shows them, kept beside it: a press reads no row out of it.
-    QList<OrderLine> order_;
+    OrderLines order_;
     // Each dish name's first row in it: a press finds its row without a walk of the order.
     QHash<QString, qsizetype> first_row_of_;
     int table_queried = 0;
