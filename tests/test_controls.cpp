@@ -1,5 +1,5 @@
 // The controls' own layout rules: the label's character cells, tab pages and status bars; the
-// group box's kept look.
+// kept looks of group boxes, buttons, tab frames and edit boxes.
 
 #include <gtest/gtest.h>
 
@@ -313,7 +313,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"ButtonDisabled", ours<Button>, styled<QPushButton>, disable},
                       LookCase{"TabControlSize", tab_control, tab_control,
                                [](QWidget& tabs) { tabs.resize(160, 120); }},
-                      LookCase{"TabControlDisabled", tab_control, tab_control, disable}),
+                      LookCase{"TabControlDisabled", tab_control, tab_control, disable},
+                      LookCase{"EditBoxText", ours<EditBox>, styled<QLineEdit>,
+                               [](QWidget& unit) { static_cast<QLineEdit&>(unit).setText(QStringLiteral("12")); }},
+                      LookCase{"EditBoxSize", ours<EditBox>, styled<QLineEdit>,
+                               [](QWidget& unit) { unit.resize(80, 20); }},
+                      LookCase{"EditBoxDisabled", ours<EditBox>, styled<QLineEdit>, disable}),
     [](const auto& info) { return std::string(info.param.name); });
 
 QByteArray picture_bytes(QSize size, bool transparent)

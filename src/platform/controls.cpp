@@ -4,8 +4,11 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QRawFont>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
@@ -36,10 +39,49 @@ void apply_program_font()
     QApplication::setFont(font);
 }
 
+namespace {
+
+// The application's style, except that an edit box's panel is left to the box, which draws it
+// from its kept look before the text goes on.
+class KeptPanelStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_PanelLineEdit && qobject_cast<const EditBox*>(widget) != nullptr) return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+KeptPanelStyle& kept_panel_style()
+{
+    static QPointer<KeptPanelStyle> style;
+    if (style.isNull()) {
+        style = new KeptPanelStyle;
+        style->setParent(qApp); // goes with the application
+    }
+    return *style;
+}
+
+} // namespace
+
 EditBox::EditBox(QWidget* parent, QRect place, const QString& content) : QLineEdit(content, parent)
 {
+    setStyle(&kept_panel_style());
     setGeometry(place);
     connect(this, &QLineEdit::textChanged, this, &EditBox::content_changed);
+}
+
+void EditBox::paintEvent(QPaintEvent* event)
+{
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    looks_.paint(*this, event->region(),
+                 KeptLooks::look_of(*this, panel, QString(), panel.lineWidth | int(panel.features) << 8),
+                 [&](QPainter& painter) {
+                     kept_panel_style().baseStyle()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+                 });
+    QLineEdit::paintEvent(event);
 }
 
 PictureBox::PictureBox(QWidget* parent, QRect place, const QByteArray& picture, Fit fit)
@@ -326,15 +368,16 @@ void TransparentLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setFont(measured.face);
     painter.setPen(palette().color(QPalette::WindowText));
-    // Glyphs drawn at their own width go out together, one run per font: each drawing call
-    // costs more than the glyph it draws.
+    // Glyphs go out together, one run per font and narrowing: each drawing call costs more than
+    // the glyph it draws. A narrowed run is placed in the narrowed space.
     struct Placed {
         QRawFont font;
         QGlyphRun::GlyphRunFlags flags;
+        qreal scale;
         QList<quint32> indexes;
         QList<QPointF> positions;
     };
-    QList<Placed> unscaled;
+    QList<Placed> placed_runs;
     qsizetype next = 0;
     for (const LabelLine& line : shown.lines) {
         for (const LabelGlyph& glyph : line.glyphs) {
@@ -343,33 +386,33 @@ void TransparentLabel::paintEvent(QPaintEvent*)
             const qreal scale = advance > glyph.cell.width() ? glyph.cell.width() / advance : 1.0;
             const QPointF origin(glyph.cell.left() + (glyph.cell.width() - advance * scale) / 2,
                                  glyph.cell.top() + measured.baseline);
-            const QList<QGlyphRun>& runs = shaped(glyph.text).runs;
-            if (scale != 1.0) {
-                painter.save();
-                painter.translate(origin);
-                painter.scale(scale, 1.0);
-                for (const QGlyphRun& run : runs) painter.drawGlyphRun(QPointF(0, 0), run);
-                painter.restore();
-                continue;
-            }
-            for (const QGlyphRun& run : runs) {
+            const QPointF placed_origin(origin.x() / scale, origin.y());
+            for (const QGlyphRun& run : shaped(glyph.text).runs) {
                 const QRawFont font = run.rawFont();
-                auto placed = std::find_if(unscaled.begin(), unscaled.end(), [&](const Placed& kept) {
-                    return kept.font == font && kept.flags == run.flags();
+                auto placed = std::find_if(placed_runs.begin(), placed_runs.end(), [&](const Placed& kept) {
+                    return kept.font == font && kept.flags == run.flags() && kept.scale == scale;
                 });
-                if (placed == unscaled.end()) placed = unscaled.insert(unscaled.end(), Placed{font, run.flags(), {}, {}});
+                if (placed == placed_runs.end())
+                    placed = placed_runs.insert(placed_runs.end(), Placed{font, run.flags(), scale, {}, {}});
                 placed->indexes += run.glyphIndexes();
-                for (const QPointF& position : run.positions()) placed->positions.append(position + origin);
+                for (const QPointF& position : run.positions()) placed->positions.append(position + placed_origin);
             }
         }
     }
-    for (const Placed& placed : std::as_const(unscaled)) {
+    for (const Placed& placed : std::as_const(placed_runs)) {
         QGlyphRun run;
         run.setRawFont(placed.font);
         run.setFlags(placed.flags);
         run.setGlyphIndexes(placed.indexes);
         run.setPositions(placed.positions);
+        if (placed.scale == 1.0) {
+            painter.drawGlyphRun(QPointF(0, 0), run);
+            continue;
+        }
+        painter.save();
+        painter.scale(placed.scale, 1.0);
         painter.drawGlyphRun(QPointF(0, 0), run);
+        painter.restore();
     }
 }
 

@@ -28,6 +28,30 @@ QFont title_font();
 // The program's default font: a CJK sans face at 12 pixels, which the fixed layouts were made for.
 void apply_program_font();
 
+class KeptLooks {
+public:
+    struct Look {
+        QSize size;
+        QStyle::State state;
+        int features = 0;
+        QRect part; // a part the look depends on, such as the tabs above a frame
+        QString text;
+        QFont font;
+        qint64 palette = 0;
+        qreal pixel_ratio = 0;
+        const QStyle* style = nullptr;
+        bool operator==(const Look&) const = default;
+    };
+    static Look look_of(const QWidget& widget, const QStyleOption& option, const QString& text, int features = 0,
+                        QRect part = {});
+    // Draws the look that `draw` paints on a painter set up as one on `widget` is, once per look,
+    // and copies it into `region` of the widget.
+    void paint(QWidget& widget, const QRegion& region, const Look& look, const std::function<void(QPainter&)>& draw);
+
+private:
+    QList<std::pair<Look, QImage>> kept_; // the latest first
+};
+
 class EditBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -40,6 +64,13 @@ public:
     }
 signals:
     void content_changed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The panel beneath the text: a counter repaints at every press.
+    KeptLooks looks_;
 };
 
 class PictureBox : public QWidget {
@@ -163,30 +194,6 @@ private:
 
 // A unit's look as its style draws it, kept for the few states it takes: a press repaints the
 // unit and what lies beneath it, and the style draws slowly; a kept look is only copied.
-class KeptLooks {
-public:
-    struct Look {
-        QSize size;
-        QStyle::State state;
-        int features = 0;
-        QRect part; // a part the look depends on, such as the tabs above a frame
-        QString text;
-        QFont font;
-        qint64 palette = 0;
-        qreal pixel_ratio = 0;
-        const QStyle* style = nullptr;
-        bool operator==(const Look&) const = default;
-    };
-    static Look look_of(const QWidget& widget, const QStyleOption& option, const QString& text, int features = 0,
-                        QRect part = {});
-    // Draws the look that `draw` paints on a painter set up as one on `widget` is, once per look,
-    // and copies it into `region` of the widget.
-    void paint(QWidget& widget, const QRegion& region, const Look& look, const std::function<void(QPainter&)>& draw);
-
-private:
-    QList<std::pair<Look, QImage>> kept_; // the latest first
-};
-
 class Button : public QPushButton {
     Q_OBJECT
 public:
