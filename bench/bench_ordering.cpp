@@ -7,11 +7,16 @@
 //
 // "+" on an order of N rows: the row's quantity, the amount, and the store of the whole order
 // into its order table, durably, until the window has painted the change. Floor: one transaction
-// of DELETE and the same INSERTs with bare SQLite (synchronous=FULL, as the program's connection).
+// of DELETE and the same INSERTs with bare SQLite (synchronous=FULL, as the program's connection),
+// on a copy of the database. The two run by turns within each iteration and are timed apart, so
+// that a slower moment of the machine falls on both alike: over seconds a press's processor time
+// swings by more than half here.
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QTest>
+#include <chrono>
 #include <functional>
 
 #include "app/program_values.h"
@@ -33,6 +38,9 @@ QString dish_price(int i)
 
 struct OrderDatabase {
     BenchDir dir;
+    // The same database for the floor's bare store: its commits leave the program's page cache
+    // as it was, as no other program writes while a user presses "+".
+    BenchDir floor_dir;
     // The main window's connection, held for the program's life.
     DbConnection program;
     WindowReplica window;
@@ -53,6 +61,8 @@ OrderDatabase& orders(int tables, int rows)
         db.insert_rows(QStringLiteral("菜单_1"), order);
     };
     return bench_database<OrderDatabase>(std::make_pair(tables, rows), fill, [](OrderDatabase& made) {
+        QFile::remove(made.floor_dir.database());
+        if (!QFile::copy(made.dir.database(), made.floor_dir.database())) std::abort();
         if (made.program.Open(made.dir.database(), QString()) != 1) std::abort();
         selected_seat_no = QStringLiteral("1");
         look_once([] { return Window::Load<窗口_点餐系统>(); },
@@ -184,60 +194,6 @@ QString stored_quantity(const QString& path, const QString& dish)
     return quantity;
 }
 
-// The ordering window on dining table 1's order of N rows, queried, with the dish of the order's
-// last line picked (the row update scans the whole order to find it); `press` presses "+" once
-// in each iteration. Fails unless the list and the order table both hold the last quantity and
-// the order table kept every row.
-void press_plus(benchmark::State& state, const std::function<void(窗口_点餐系统*)>& press)
-{
-    const int count = int(state.range(0));
-    OrderDatabase& database = orders(100, count);
-    selected_seat_no = QStringLiteral("1");
-    auto* w = Window::Load<窗口_点餐系统>();
-    wait_painted(w);
-    QTest::mouseClick(w->按钮_查询, Qt::LeftButton);
-    w->超级列表框_选餐->set_current_index(count - 1);
-    QCoreApplication::processEvents(); // the query's and the pick's paint are not the first press's
-    if (w->透明_名称->caption() != dish_name(count) || w->超级列表框_已选餐->GetItemCount() != count) {
-        state.SkipWithError("the ordering window did not load the order");
-    } else {
-        for (auto _ : state)
-            press(w);
-        const QString quantity = w->编辑框_数量->content();
-        if (no_message(state)
-            && (quantity.toInt() < 1 || w->超级列表框_已选餐->GetItemText(count - 1, 2) != quantity
-                || stored_quantity(database.dir.database(), dish_name(count)) != quantity
-                || stored_rows(database.dir.database()) != count))
-            state.SkipWithError("the order was not stored");
-    }
-    close_window(w);
-    state.counters["rows"] = count;
-}
-
-// "+" clicked, until the window has painted the change.
-void BM_order_plus(benchmark::State& state)
-{
-    press_plus(state, [](窗口_点餐系统* w) {
-        QTest::mouseClick(w->按钮_加, Qt::LeftButton);
-        QCoreApplication::processEvents(); // the window paints the changed quantity and amount
-    });
-}
-
-// "+" until the order is stored: the release that clicks, through the handler's durable store.
-// The press before it and the window's paint after it are not timed.
-void BM_order_plus_stored(benchmark::State& state)
-{
-    press_plus(state, [&state](窗口_点餐系统* w) {
-        state.PauseTiming();
-        QTest::mousePress(w->按钮_加, Qt::LeftButton);
-        state.ResumeTiming();
-        QTest::mouseRelease(w->按钮_加, Qt::LeftButton);
-        state.PauseTiming();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    });
-}
-
 sqlite3* durable_connection(const QString& path)
 {
     sqlite3* db = nullptr;
@@ -247,37 +203,119 @@ sqlite3* durable_connection(const QString& path)
     return db;
 }
 
-void BM_order_store_floor(benchmark::State& state)
-{
-    const int count = int(state.range(0));
-    OrderDatabase& database = orders(100, count);
-    sqlite3* db = durable_connection(database.dir.database());
-    std::vector<QByteArray> names, prices;
-    for (int i = 1; i <= count; ++i) {
-        names.push_back(dish_name(i).toUtf8());
-        prices.push_back(dish_price(i).toUtf8());
+// The floor of a press: the store of an order of `count` rows as one transaction of DELETE and
+// INSERTs with bare SQLite.
+class BareStore {
+public:
+    BareStore(const QString& path, int count) : db_(durable_connection(path))
+    {
+        for (int i = 1; i <= count; ++i) {
+            names_.push_back(dish_name(i).toUtf8());
+            prices_.push_back(dish_price(i).toUtf8());
+        }
     }
-    const QByteArray quantity = "3";
-    for (auto _ : state) {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "DELETE FROM \"菜单_1\"", nullptr, nullptr, nullptr);
+    ~BareStore() { sqlite3_close_v2(db_); }
+    BareStore(const BareStore&) = delete;
+    BareStore& operator=(const BareStore&) = delete;
+
+    // Stores once; false with `error` set when the commit failed.
+    bool store(std::string& error)
+    {
+        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "DELETE FROM \"菜单_1\"", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO \"菜单_1\" (\"菜名称\", \"价格\", \"菜类型\") VALUES (?, ?, ?)", -1, &insert,
+        sqlite3_prepare_v2(db_, "INSERT INTO \"菜单_1\" (\"菜名称\", \"价格\", \"菜类型\") VALUES (?, ?, ?)", -1, &insert,
                            nullptr);
-        for (int i = 0; i < count; ++i) {
-            sqlite3_bind_text(insert, 1, names[i].constData(), int(names[i].size()), SQLITE_STATIC);
-            sqlite3_bind_text(insert, 2, prices[i].constData(), int(prices[i].size()), SQLITE_STATIC);
-            sqlite3_bind_text(insert, 3, quantity.constData(), int(quantity.size()), SQLITE_STATIC);
+        for (size_t i = 0; i < names_.size(); ++i) {
+            sqlite3_bind_text(insert, 1, names_[i].constData(), int(names_[i].size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 2, prices_[i].constData(), int(prices_[i].size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, quantity_.constData(), int(quantity_.size()), SQLITE_STATIC);
             sqlite3_step(insert);
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            state.SkipWithError(sqlite3_errmsg(db));
-            break;
-        }
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        error = sqlite3_errmsg(db_);
+        return false;
     }
-    sqlite3_close_v2(db);
+
+private:
+    sqlite3* db_;
+    std::vector<QByteArray> names_, prices_;
+    const QByteArray quantity_ = "3";
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The ordering window on dining table 1's order of N rows, queried, with the dish of the order's
+// last line picked (the row update scans the whole order to find it). Each iteration stores the
+// order once with bare SQLite, then `press` presses "+" once and gives the seconds of its timed
+// part: that is the iteration's time, and the bare store's mean is the counter floor_ms. Fails
+// unless the list and the order table both hold the last quantity and both order tables kept
+// every row.
+void press_plus(benchmark::State& state, const std::function<double(窗口_点餐系统*)>& press)
+{
+    const int count = int(state.range(0));
+    OrderDatabase& database = orders(100, count);
+    BareStore bare(database.floor_dir.database(), count);
+    selected_seat_no = QStringLiteral("1");
+    auto* w = Window::Load<窗口_点餐系统>();
+    wait_painted(w);
+    QTest::mouseClick(w->按钮_查询, Qt::LeftButton);
+    w->超级列表框_选餐->set_current_index(count - 1);
+    QCoreApplication::processEvents(); // the query's and the pick's paint are not the first press's
+    double floor_seconds = 0;
+    std::string error;
+    if (w->透明_名称->caption() != dish_name(count) || w->超级列表框_已选餐->GetItemCount() != count) {
+        state.SkipWithError("the ordering window did not load the order");
+    } else {
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!bare.store(error)) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+            floor_seconds += seconds_since(start);
+            state.SetIterationTime(press(w));
+        }
+        const QString quantity = w->编辑框_数量->content();
+        if (error.empty() && no_message(state)
+            && (quantity.toInt() < 1 || w->超级列表框_已选餐->GetItemText(count - 1, 2) != quantity
+                || stored_quantity(database.dir.database(), dish_name(count)) != quantity
+                || stored_rows(database.dir.database()) != count || stored_rows(database.floor_dir.database()) != count))
+            state.SkipWithError("the order was not stored");
+    }
+    close_window(w);
+    state.counters["rows"] = count;
+    state.counters["floor_ms"] = state.iterations() > 0 ? floor_seconds * 1e3 / double(state.iterations()) : 0.0;
+}
+
+// "+" clicked, until the window has painted the change.
+void BM_order_plus(benchmark::State& state)
+{
+    press_plus(state, [](窗口_点餐系统* w) {
+        const auto start = std::chrono::steady_clock::now();
+        QTest::mouseClick(w->按钮_加, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the window paints the changed quantity and amount
+        return seconds_since(start);
+    });
+}
+
+// "+" until the order is stored: the release that clicks, through the handler's durable store.
+// The press before it and the window's paint after it are not timed.
+void BM_order_plus_stored(benchmark::State& state)
+{
+    press_plus(state, [](窗口_点餐系统* w) {
+        QTest::mousePress(w->按钮_加, Qt::LeftButton);
+        const auto start = std::chrono::steady_clock::now();
+        QTest::mouseRelease(w->按钮_加, Qt::LeftButton);
+        const double seconds = seconds_since(start);
+        QCoreApplication::processEvents();
+        return seconds;
+    });
 }
 
 // One durable commit of a one-row change, with bare SQLite.
@@ -304,11 +342,10 @@ BENCHMARK(BM_ordering_window_floor)->ArgNames({"tables", "rows"})->Args({100, 10
     ->Args({100, 10000})->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
 BENCHMARK(BM_ordering_window_empty_floor)->ArgNames({"tables", "rows"})->Args({100, 100})->Args({100, 1000})
     ->Args({100, 10000})->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
-BENCHMARK(BM_order_plus)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
-BENCHMARK(BM_order_plus_stored)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
+BENCHMARK(BM_order_plus)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.3)
     ->Repetitions(9);
-BENCHMARK(BM_order_store_floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
-    ->Repetitions(9);
+BENCHMARK(BM_order_plus_stored)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->MinTime(0.3)->Repetitions(9);
 BENCHMARK(BM_durable_commit)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
 
 int main(int argc, char** argv)
@@ -331,12 +368,12 @@ int main(int argc, char** argv)
              "ordering window / empty-window floor, 10000 rows", true},
             {window + "10000/rows:1000", window + "100/rows:1000", 1.5,
              "ordering window: 10000 tables / 100 tables"},
-            {"BM_order_plus/10", "BM_order_store_floor/10", 1.3, "\"+\" / floor, 10 rows"},
-            {"BM_order_plus/100", "BM_order_store_floor/100", 1.3, "\"+\" / floor, 100 rows"},
-            {"BM_order_plus/1000", "BM_order_store_floor/1000", 1.3, "\"+\" / floor, 1000 rows"},
-            {"BM_order_plus_stored/10", "BM_order_store_floor/10", 1.3, "\"+\" stored / floor, 10 rows"},
-            {"BM_order_plus_stored/100", "BM_order_store_floor/100", 1.3, "\"+\" stored / floor, 100 rows"},
-            {"BM_order_plus_stored/1000", "BM_order_store_floor/1000", 1.3, "\"+\" stored / floor, 1000 rows"},
+            {"BM_order_plus/10", "BM_order_plus/10:floor_ms", 1.3, "\"+\" / floor, 10 rows"},
+            {"BM_order_plus/100", "BM_order_plus/100:floor_ms", 1.3, "\"+\" / floor, 100 rows"},
+            {"BM_order_plus/1000", "BM_order_plus/1000:floor_ms", 1.3, "\"+\" / floor, 1000 rows"},
+            {"BM_order_plus_stored/10", "BM_order_plus_stored/10:floor_ms", 1.3, "\"+\" stored / floor, 10 rows"},
+            {"BM_order_plus_stored/100", "BM_order_plus_stored/100:floor_ms", 1.3, "\"+\" stored / floor, 100 rows"},
+            {"BM_order_plus_stored/1000", "BM_order_plus_stored/1000:floor_ms", 1.3, "\"+\" stored / floor, 1000 rows"},
         },
         {
             {"BM_order_plus/100", 5, "\"+\" on an order of 100 rows", "BM_durable_commit"},

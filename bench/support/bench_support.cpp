@@ -116,8 +116,13 @@ public:
             } else if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) {
                 // A benchmark run once has no aggregates: its one run stands for the median.
                 shown.push_back(run);
-                if (run.aggregate_name == "median" || run.repetitions <= 1)
+                if (run.aggregate_name == "median" || run.repetitions <= 1) {
                     medians_ms[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+                    // A work timed beside the benchmark's own, such as its floor, by turns.
+                    for (const auto& [counter, value] : run.counters)
+                        if (counter.size() > 3 && counter.compare(counter.size() - 3, 3, "_ms") == 0)
+                            medians_ms[name + ":" + counter] = value.value;
+                }
             }
         }
         if (!shown.empty()) ConsoleReporter::ReportRuns(shown);

@@ -148,7 +148,9 @@ QStringList& shown_messages();
 // Fails the benchmark (and gives false) when a message box was shown since the last call.
 bool no_message(benchmark::State& state);
 
-// A comparison printed after the run: the median of `measured` over the median of `floor`.
+// A comparison printed after the run: the median of `measured` over the median of `floor`. A name
+// "benchmark:counter_ms" stands for the median of a benchmark's counter in milliseconds: a work
+// timed by turns with the benchmark's own.
 struct Ratio {
     std::string measured;
     std::string floor;
