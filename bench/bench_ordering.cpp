@@ -251,7 +251,7 @@ double seconds_since(std::chrono::steady_clock::time_point start)
 }
 
 // The ordering window on dining table 1's order of N rows, queried, with the dish of the order's
-// last line picked (the row update scans the whole order to find it). Each iteration stores the
+// last line picked. Each iteration stores the
 // order once with bare SQLite, then `press` presses "+" once and gives the seconds of its timed
 // part: that is the iteration's time, and the bare store's mean is the counter floor_ms. Fails
 // unless the list and the order table both hold the last quantity and both order tables kept

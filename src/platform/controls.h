@@ -28,6 +28,8 @@ QFont title_font();
 // The program's default font: a CJK sans face at 12 pixels, which the fixed layouts were made for.
 void apply_program_font();
 
+// A unit's look as its style draws it, kept for the few states it takes: a press repaints the
+// unit and what lies beneath it, and the style draws slowly; a kept look is only copied.
 class KeptLooks {
 public:
     struct Look {
@@ -192,8 +194,6 @@ private:
     QByteArray highlighted_;
 };
 
-// A unit's look as its style draws it, kept for the few states it takes: a press repaints the
-// unit and what lies beneath it, and the style draws slowly; a kept look is only copied.
 class Button : public QPushButton {
     Q_OBJECT
 public:
