@@ -40,12 +40,15 @@ int32_t sum_order_total(const QList<OrderLine>& lines)
 void OrderLines::clear()
 {
     lines_.clear();
+    first_row_of_.clear();
     whole_sum_ = 0;
     size_sum_ = 0;
 }
 
 void OrderLines::append(const OrderLine& line)
 {
+    // A name ordered twice (as stored by hand) keeps its first row.
+    if (!first_row_of_.contains(line.name())) first_row_of_.insert(line.name(), lines_.size());
     lines_.append(line);
     count(line, +1);
 }

@@ -3,6 +3,7 @@
 // store that writes the whole list into the table's order table.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -48,15 +49,16 @@ int32_t loaded_order_total(const QList<OrderLine>& lines);
 // zero) before it is added.
 int32_t sum_order_total(const QList<OrderLine>& lines);
 
-// The order list's lines with the sums of their whole amounts, kept as lines change: the amount
-// after a press on a long order adds up no line.
+// The order list's lines with each dish name's first row and the sums of their whole amounts,
+// kept as lines change: a press on a long order walks no line to find its row or the amount.
 class OrderLines {
 public:
     const QList<OrderLine>& lines() const { return lines_; }
-    qsizetype size() const { return lines_.size(); }
     void clear();
     void append(const OrderLine& line);
     void set_quantity(qsizetype row, const QString& quantity);
+    // The first row with this dish name, as a walk of the lines finds it; -1 where none has it.
+    qsizetype first_row_of(const QString& name) const { return first_row_of_.value(name, -1); }
     // sum_order_total(lines()).
     int32_t summed_total() const;
 
@@ -64,6 +66,7 @@ private:
     void count(const OrderLine& line, int sign);
 
     QList<OrderLine> lines_;
+    QHash<QString, qsizetype> first_row_of_;
     // Of each line's amount cut to a whole number: their sum, and the sum of their sizes. While
     // the sizes stay within the 32-bit range no running sum leaves it, so nothing was held.
     int64_t whole_sum_ = 0;

@@ -196,7 +196,7 @@ int32_t 窗口_点餐系统::append_order_rows()
         lines.append(line);
         记录集1.MoveNext();
     }
-    for (const OrderLine& line : lines) keep_line(line);
+    for (const OrderLine& line : lines) order_.append(line);
     return loaded_order_total(lines);
 }
 
@@ -240,7 +240,6 @@ void 窗口_点餐系统::按钮_查询_clicked()
     table_queried = 1;
     超级列表框_已选餐->Clear();
     order_.clear();
-    first_row_of_.clear();
     记录集1.Close();
     if (记录集1.Open(order_table_name(编辑框_编号->content()), 2) == 1) {
         order_total = append_order_rows();
@@ -264,9 +263,9 @@ QString 窗口_点餐系统::step_counter(int step)
 void 窗口_点餐系统::update_order_row(const QString& counter)
 {
     const QString name = 透明_名称->caption();
-    if (const auto found = first_row_of_.constFind(name); found != first_row_of_.cend()) {
-        超级列表框_已选餐->SetItemText(int(*found), 2, counter);
-        order_.set_quantity(*found, counter);
+    if (const qsizetype found = order_.first_row_of(name); found >= 0) {
+        超级列表框_已选餐->SetItemText(int(found), 2, counter);
+        order_.set_quantity(found, counter);
         return;
     }
     const QString price = 透明_价格->caption();
@@ -274,14 +273,7 @@ void 窗口_点餐系统::update_order_row(const QString& counter)
     超级列表框_已选餐->SetItemText(row, 0, name);
     超级列表框_已选餐->SetItemText(row, 1, price);
     超级列表框_已选餐->SetItemText(row, 2, counter);
-    keep_line(OrderLine(name, price, counter));
-}
-
-void 窗口_点餐系统::keep_line(const OrderLine& line)
-{
-    // A name ordered twice (as stored by hand) changes its first row, as a walk of the list finds it.
-    if (!first_row_of_.contains(line.name())) first_row_of_.insert(line.name(), order_.size());
-    order_.append(line);
+    order_.append(OrderLine(name, price, counter));
 }
 
 void 窗口_点餐系统::show_order_total()

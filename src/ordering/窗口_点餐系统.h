@@ -2,7 +2,6 @@
 // The ordering window: the dish menu with its category filter, the order of one dining table
 // with its amount, and the two payment QR pictures.
 
-#include <QHash>
 #include <cstdint>
 
 #include "controls.h"
@@ -72,13 +71,8 @@ private:
     // The counter's value moved by `step`, written back as decimal text.
     QString step_counter(int step);
 
-    // Appends a row to the kept order list.
-    void keep_line(const OrderLine& line);
-
     // The order list's rows as it shows them, kept beside it: a press reads no row out of it.
     OrderLines order_;
-    // Each dish name's first row in it: a press finds its row without a walk of the order.
-    QHash<QString, qsizetype> first_row_of_;
     int table_queried = 0;
     int32_t opening_total = 0;
     int32_t order_total = 0;
